@@ -1,0 +1,11 @@
+// The idle callback: one step of `speed` per call, no clock.
+#include <GL/glut.h>
+
+#include "scene_logic.h"
+
+float advancePhase(float phase, float speed, float P) { return wrapArc(phase + speed, P); }
+
+void advanceScene() {
+    track.phase = advancePhase(track.phase, track.speed, trackLength());
+    glutPostRedisplay();
+}

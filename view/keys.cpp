@@ -1,0 +1,45 @@
+// Key events and the pop-up menu: the GLUT side of the view keys.
+#include <GL/glut.h>
+#include <cstdlib>
+
+#include "view_logic.h"
+#include "view_state.h"
+
+int viewKey(unsigned char key, int, int) {
+    viewState.mode = viewModifierMode();
+    const int result = applyViewKey(viewState, key, viewState.mode);
+    if (result == VIEW_KEY_QUIT) {
+        if (viewState.escapeHook) viewState.escapeHook();
+        std::exit(0);
+    }
+    return result;
+}
+
+int viewSpecialKey(int key, int, int) {
+    viewState.mode = viewModifierMode();
+    return applyViewSpecialKey(viewState, key, viewState.mode);
+}
+
+void viewSpecialCallback(int key, int x, int y) {
+    // A press of Shift, Ctrl or Alt alone is not a key of its own; letting it
+    // reclassify the mode would change a drag whenever a modifier is pressed
+    // during it.
+    if (isModifierKey(key)) return;
+    if (viewSpecialKey(key, x, y)) viewRequestRedisplay();
+}
+
+enum { MENU_QUIT = 0 };
+
+void viewMenuCallback(int value) {
+    if (value == MENU_QUIT) {
+        if (viewState.menuQuitHook) viewState.menuQuitHook();
+        std::exit(0);
+    }
+    glutPostRedisplay();
+}
+
+void viewCreateMenu() {
+    glutCreateMenu(viewMenuCallback);
+    glutAddMenuEntry("Quitter", MENU_QUIT);
+    glutAttachMenu(GLUT_RIGHT_BUTTON);
+}

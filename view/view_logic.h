@@ -1,0 +1,42 @@
+// The view module's pure logic, free of GL and GLUT, so it can be tested
+// without a display.
+#pragma once
+
+#include "view.h"
+
+struct BoundParam;
+struct ViewState;
+
+struct OrthoBox {
+    double left, right, bottom, top, nearVal, farVal;
+};
+
+// Classifies GLUT modifier bits (1 Shift, 2 Ctrl, 4 Alt) into a ModifierMode.
+int modifierModeFromBits(int bits);
+
+// Fits the stored view box to a w x h window, widening it along the longer
+// side. Returns 0 and leaves *out alone when w or h is not positive.
+int fitViewBox(int w, int h, double left, double right, double bottom, double top,
+               double nearVal, double farVal, OrthoBox *out);
+
+// Zoom after a vertical drag of dy pixels: 5 pixels per 2 %, down enlarges.
+float zoomAfterDrag(float zoom, int dy);
+
+// World distance of a d-pixel drag, given the window width and the x scale
+// p of the projection (2 / (right - left)).
+float panDistance(float gain, int d, float width, float p);
+
+// One Ctrl+Alt drag step of a bound parameter; does nothing without a target.
+void stepBound(const BoundParam &bound, int d);
+
+// Ordinary keys in the given mode: 0 not consumed, 1 consumed, VIEW_KEY_QUIT
+// for Escape, after which the caller ends the process.
+enum { VIEW_KEY_QUIT = 2 };
+int applyViewKey(ViewState &v, unsigned char key, int mode);
+
+// Navigation keys (arrows, Page Up, Page Down) in the given mode: 1 when
+// consumed, else 0.
+int applyViewSpecialKey(ViewState &v, int key, int mode);
+
+// freeglut reports presses of Shift, Ctrl and Alt themselves as special keys.
+bool isModifierKey(int key);
