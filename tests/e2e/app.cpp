@@ -1,0 +1,232 @@
+#include "app.h"
+
+#include <gtest/gtest.h>
+// After gtest: Xlib defines macros such as None and Bool.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+double now() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+static void nap(double seconds) {
+    usleep(useconds_t(seconds * 1e6));
+}
+
+static Display *xDisplay() {
+    static Display *d = nullptr;
+    if (!d) {
+        const char *name = std::getenv("DISPLAY");
+        if (!name || !*name) {
+            ADD_FAILURE() << "DISPLAY is not set: run the tests with scripts/test, which starts a "
+                             "private Xvfb";
+            return nullptr;
+        }
+        d = XOpenDisplay(name);
+        if (!d) ADD_FAILURE() << "cannot open display " << name;
+    }
+    return d;
+}
+
+// X errors (a window that went away between two requests) must not end the
+// test process.
+static int ignoreXError(Display *, XErrorEvent *) {
+    return 0;
+}
+
+// The top-level window named "Tavrolin" that belongs to no earlier run.
+static Window findWindow(Display *d) {
+    Window root = DefaultRootWindow(d), parent, *children = nullptr;
+    unsigned n = 0;
+    Window found = 0;
+    if (!XQueryTree(d, root, &root, &parent, &children, &n)) return 0;
+    for (unsigned i = 0; i < n && !found; ++i) {
+        char *name = nullptr;
+        if (XFetchName(d, children[i], &name) && name) {
+            XWindowAttributes a;
+            if (std::string(name) == "Tavrolin" && XGetWindowAttributes(d, children[i], &a) &&
+                a.map_state == IsViewable)
+                found = children[i];
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+void startApp(App &app, const std::string &args) {
+    Display *d = xDisplay();
+    ASSERT_NE(d, nullptr);
+    XSetErrorHandler(ignoreXError);
+    ASSERT_EQ(findWindow(d), Window(0)) << "a Tavrolin window from another run is still open";
+
+    // The sanitizer build reports leaks of the GL driver, which it has
+    // unloaded by exit time; the program's own allocations are checked with
+    // valgrind instead. Address and undefined-behaviour checks stay on.
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+        if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0) env.push_back(*e);
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    std::vector<char *> envp;
+    for (std::string &s : env)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> words{TAVROLIN_EXE};
+    for (size_t i = 0; i < args.size();) {
+        const size_t j = args.find(' ', i);
+        const std::string w = args.substr(i, j == std::string::npos ? std::string::npos : j - i);
+        if (!w.empty()) words.push_back(w);
+        if (j == std::string::npos) break;
+        i = j + 1;
+    }
+    std::vector<char *> argv;
+    for (std::string &w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    ASSERT_EQ(posix_spawn(&app.pid, TAVROLIN_EXE, nullptr, nullptr, argv.data(), envp.data()), 0);
+    const double deadline = now() + 30;
+    while (!(app.window = findWindow(d))) {
+        ASSERT_TRUE(isRunning(app)) << "tavrolin ended before showing its window";
+        ASSERT_LT(now(), deadline) << "no Tavrolin window after 30 s";
+        nap(0.05);
+    }
+    // The first frame is drawn once the window is mapped and reshaped.
+    while (drawnPixels(capture(app)) == 0) {
+        ASSERT_LT(now(), deadline) << "the window stays empty";
+        nap(0.05);
+    }
+}
+
+bool isRunning(App &app) {
+    if (app.pid <= 0 || app.exitStatus >= 0) return false;
+    int status = 0;
+    const pid_t r = waitpid(app.pid, &status, WNOHANG);
+    if (r == 0) return true;
+    if (r == app.pid)
+        app.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return false;
+}
+
+bool waitForExit(App &app, double seconds) {
+    const double deadline = now() + seconds;
+    while (isRunning(app)) {
+        if (now() > deadline) return false;
+        nap(0.02);
+    }
+    return app.exitStatus >= 0;
+}
+
+void stopApp(App &app) {
+    if (isRunning(app)) {
+        kill(app.pid, SIGKILL);
+        waitForExit(app, 10);
+    }
+    // Wait until the X server has forgotten the window, so the next test
+    // finds its own.
+    if (Display *d = xDisplay()) {
+        const double deadline = now() + 10;
+        while (findWindow(d) && now() < deadline)
+            nap(0.02);
+    }
+}
+
+void xdotool(const std::string &args) {
+    const std::string cmd = "xdotool " + args;
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+}
+
+void focus(const App &app) {
+    Display *d = xDisplay();
+    const Geometry g = geometry(app);
+    xdotool("mousemove " + std::to_string(g.x + g.width / 2) + " " +
+            std::to_string(g.y + g.height / 2));
+    XSetInputFocus(d, app.window, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+}
+
+void key(const App &app, const std::string &keys) {
+    focus(app);
+    xdotool("key " + keys);
+}
+
+Geometry geometry(const App &app) {
+    Display *d = xDisplay();
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, app.window, &a);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d, app.window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    return {x, y, a.width, a.height};
+}
+
+Picture capture(const App &app) {
+    Picture p;
+    Display *d = xDisplay();
+    XWindowAttributes a{};
+    if (!d || !XGetWindowAttributes(d, app.window, &a) || a.map_state != IsViewable) return p;
+    XImage *img = XGetImage(d, app.window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!img) return p;
+    p.width = a.width;
+    p.height = a.height;
+    p.rgb.resize(size_t(p.width) * p.height * 3);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const unsigned long px = XGetPixel(img, x, y);
+            uint8_t *c = &p.rgb[3 * (size_t(y) * p.width + x)];
+            c[0] = (px >> 16) & 0xff;
+            c[1] = (px >> 8) & 0xff;
+            c[2] = px & 0xff;
+        }
+    XDestroyImage(img);
+    return p;
+}
+
+Picture captureSteady(const App &app, double seconds) {
+    // Steady means unchanged over half a second, longer than any frame takes.
+    const double deadline = now() + seconds;
+    Picture last = capture(app);
+    double since = now();
+    for (;;) {
+        nap(0.1);
+        Picture next = capture(app);
+        if (next.empty() || next != last) {
+            since = now();
+            last = std::move(next);
+        } else if (now() - since >= 0.5) {
+            return last;
+        }
+        if (now() > deadline) {
+            ADD_FAILURE() << "the picture did not settle within " << seconds << " s";
+            return last;
+        }
+    }
+}
+
+Picture pause(const App &app) {
+    key(app, "space");
+    return captureSteady(app);
+}
+
+Picture waitForChange(const App &app, const Picture &before, double seconds) {
+    const double deadline = now() + seconds;
+    while (now() < deadline) {
+        Picture p = capture(app);
+        if (!p.empty() && p != before) return p;
+        nap(0.03);
+    }
+    return Picture{};
+}

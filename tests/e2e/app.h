@@ -1,0 +1,53 @@
+// Driving the real tavrolin program in an X display: start it, find its
+// window, send real input through xdotool (XTEST), capture the window and
+// wait for it to exit.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+#include "picture.h"
+
+struct App {
+    pid_t pid = -1;
+    unsigned long window = 0; // X window id
+    int exitStatus = -1;      // set once the process has been reaped
+};
+
+// Starts the program with the given extra arguments and waits until its
+// window is mapped and shows a drawn frame. Fails the test otherwise.
+void startApp(App &app, const std::string &args = "");
+// Kills the program if it still runs; used by fixtures' TearDown.
+void stopApp(App &app);
+
+// Waits up to `seconds` for the process to end; returns true if it did, with
+// the status in app.exitStatus (the exit code, or 128 + signal).
+bool waitForExit(App &app, double seconds);
+bool isRunning(App &app);
+
+// Runs xdotool with the given arguments; fails the test if it fails.
+void xdotool(const std::string &args);
+// Gives the window the keyboard focus and puts the pointer in it, so that
+// keys typed with xdotool reach it.
+void focus(const App &app);
+// Types one key or chord in xdotool's syntax, e.g. "space", "ctrl+Down".
+void key(const App &app, const std::string &keys);
+
+// The window's content as it is now.
+Picture capture(const App &app);
+// Waits until two captures taken a short time apart are identical and returns
+// that picture; fails the test after `seconds`.
+Picture captureSteady(const App &app, double seconds = 10);
+// Presses space and waits until the picture stops changing.
+Picture pause(const App &app);
+// Waits until the window's picture differs from `before`; returns the new
+// picture, or an empty one after `seconds`.
+Picture waitForChange(const App &app, const Picture &before, double seconds = 10);
+
+// Window geometry in root coordinates.
+struct Geometry {
+    int x, y, width, height;
+};
+Geometry geometry(const App &app);
+
+double now();

@@ -1,0 +1,123 @@
+#include "picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+bool Picture::isBackground(int x, int y) const {
+    const uint8_t *c = at(x, y);
+    return c[0] == BACKGROUND && c[1] == BACKGROUND && c[2] == BACKGROUND;
+}
+
+void Picture::save(const std::string &path) const {
+    if (FILE *f = std::fopen(path.c_str(), "wb")) {
+        std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+        std::fwrite(rgb.data(), 1, rgb.size(), f);
+        std::fclose(f);
+    }
+}
+
+namespace {
+
+using Mask = std::vector<uint8_t>;
+
+// 3 x 3 dilation (grow = true) or erosion of a binary mask.
+Mask morph(const Mask &in, int w, int h, bool grow) {
+    Mask out(in.size(), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool any = false, all = true;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int xx = x + dx, yy = y + dy;
+                    const bool v = xx >= 0 && yy >= 0 && xx < w && yy < h && in[yy * w + xx];
+                    any |= v;
+                    all &= v;
+                }
+            out[y * w + x] = grow ? any : all;
+        }
+    return out;
+}
+
+// The smallest sphere the tests draw, radius 5 pixels, keeps about 28
+// pixels after the erosion; remnants of lines keep a handful at most.
+const int MIN_DISC_AREA = 8;
+
+} // namespace
+
+std::vector<Blob> findDiscs(const Picture &p) {
+    const int w = p.width, h = p.height;
+    Mask m(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            m[y * w + x] = !p.isBackground(x, y);
+    // Shading can match the background on a thin ring inside a sphere:
+    // close such holes, then erode twice so that lines vanish.
+    m = morph(morph(m, w, h, true), w, h, false);
+    m = morph(morph(m, w, h, false), w, h, false);
+
+    std::vector<Blob> blobs;
+    std::vector<int> stack;
+    for (int start = 0; start < w * h; ++start) {
+        if (!m[start]) continue;
+        Blob b{0, 0, 0, w, -1, h, -1};
+        double sx = 0, sy = 0;
+        stack.assign(1, start);
+        m[start] = 0;
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            const int x = i % w, y = i / w;
+            sx += x;
+            sy += y;
+            ++b.area;
+            b.minX = std::min(b.minX, x), b.maxX = std::max(b.maxX, x);
+            b.minY = std::min(b.minY, y), b.maxY = std::max(b.maxY, y);
+            const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const auto &n : next) {
+                if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
+                const int j = n[1] * w + n[0];
+                if (m[j]) {
+                    m[j] = 0;
+                    stack.push_back(j);
+                }
+            }
+        }
+        // Pixel i covers [i, i + 1): its centre is at i + 0.5.
+        b.x = sx / b.area + 0.5;
+        b.y = sy / b.area + 0.5;
+        // Where a line meets a disc at a slant a few pixels can survive.
+        if (b.area >= MIN_DISC_AREA) blobs.push_back(b);
+    }
+    return blobs;
+}
+
+int drawnPixels(const Picture &p) {
+    int n = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            n += !p.isBackground(x, y);
+    return n;
+}
+
+Box drawnBox(const Picture &p) {
+    Box b;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            if (p.isBackground(x, y)) continue;
+            if (b.minX < 0 || x < b.minX) b.minX = x;
+            if (x > b.maxX) b.maxX = x;
+            if (b.minY < 0) b.minY = y;
+            b.maxY = y;
+        }
+    return b;
+}
+
+WorldMap worldMap(int w, int h) {
+    return {std::min(w, h) / 30.0, w / 2.0, h / 2.0};
+}
+
+double distanceToStadium(double x, double y, double R, double L) {
+    const double cx = std::clamp(x, -L / 2, L / 2);
+    return std::fabs(std::hypot(x - cx, y) - R);
+}
