@@ -3,7 +3,9 @@
 
 #include "scene_logic.h"
 
-float advancePhase(float phase, float speed, float P) { return wrapArc(phase + speed, P); }
+float advancePhase(float phase, float speed, float P) {
+    return wrapArc(phase + speed, P);
+}
 
 void advanceScene() {
     track.phase = advancePhase(track.phase, track.speed, trackLength());

@@ -8,7 +8,9 @@
 
 static const double PI = 3.14159, HALF_PI = 1.570795, TWO_PI = 6.28318;
 
-float trackLengthOf(float R, float L) { return 2 * L + TWO_PI * R; }
+float trackLengthOf(float R, float L) {
+    return 2 * L + TWO_PI * R;
+}
 
 TrackPoint trackPointOn(float s, float R, float L) {
     const double piR = PI * R;
@@ -44,6 +46,10 @@ float wrapArc(float s, float P) {
     return s;
 }
 
-float trackLength() { return trackLengthOf(track.turnRadius, track.straightLength); }
+float trackLength() {
+    return trackLengthOf(track.turnRadius, track.straightLength);
+}
 
-TrackPoint trackPoint(float s) { return trackPointOn(s, track.turnRadius, track.straightLength); }
+TrackPoint trackPoint(float s) {
+    return trackPointOn(s, track.turnRadius, track.straightLength);
+}

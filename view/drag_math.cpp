@@ -13,8 +13,8 @@ int modifierModeFromBits(int bits) {
     return MODE_NONE;
 }
 
-int fitViewBox(int w, int h, double left, double right, double bottom, double top,
-               double nearVal, double farVal, OrthoBox *out) {
+int fitViewBox(int w, int h, double left, double right, double bottom, double top, double nearVal,
+               double farVal, OrthoBox *out) {
     if (w <= 0 || h <= 0) return 0; // a minimised window: no finite box fits
     if (w > h) {
         left = w * left / h;
@@ -42,7 +42,9 @@ float zoomAfterDrag(float zoom, int dy) {
     return zoom;
 }
 
-float panDistance(float gain, int d, float width, float p) { return gain * (2 * d / width / p); }
+float panDistance(float gain, int d, float width, float p) {
+    return gain * (2 * d / width / p);
+}
 
 void stepBound(const BoundParam &bound, int d) {
     if (!bound.target) return;

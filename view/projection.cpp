@@ -5,7 +5,9 @@
 #include "view_state.h"
 
 // GLUT answers the modifier query only inside input callbacks.
-int viewModifierMode() { return modifierModeFromBits(glutGetModifiers()); }
+int viewModifierMode() {
+    return modifierModeFromBits(glutGetModifiers());
+}
 
 void viewReshape(int width, int height) {
     glViewport(0, 0, width, height);

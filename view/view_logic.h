@@ -16,8 +16,8 @@ int modifierModeFromBits(int bits);
 
 // Fits the stored view box to a w x h window, widening it along the longer
 // side. Returns 0 and leaves *out alone when w or h is not positive.
-int fitViewBox(int w, int h, double left, double right, double bottom, double top,
-               double nearVal, double farVal, OrthoBox *out);
+int fitViewBox(int w, int h, double left, double right, double bottom, double top, double nearVal,
+               double farVal, OrthoBox *out);
 
 // Zoom after a vertical drag of dy pixels: 5 pixels per 2 %, down enlarges.
 float zoomAfterDrag(float zoom, int dy);

@@ -12,11 +12,21 @@ void viewSetBox(float left, float right, float bottom, float top, float nearVal,
     viewState.boxFar = farVal;
 }
 
-void viewSetPanGain(float gain) { viewState.panGain = gain; }
-void viewSetRedisplayHook(ViewHook hook) { viewState.redisplayHook = hook; }
-void viewSetEscapeHook(ViewHook hook) { viewState.escapeHook = hook; }
-void viewSetMenuQuitHook(ViewHook hook) { viewState.menuQuitHook = hook; }
-void viewSetBoundChangedHook(ViewHook hook) { viewState.boundChangedHook = hook; }
+void viewSetPanGain(float gain) {
+    viewState.panGain = gain;
+}
+void viewSetRedisplayHook(ViewHook hook) {
+    viewState.redisplayHook = hook;
+}
+void viewSetEscapeHook(ViewHook hook) {
+    viewState.escapeHook = hook;
+}
+void viewSetMenuQuitHook(ViewHook hook) {
+    viewState.menuQuitHook = hook;
+}
+void viewSetBoundChangedHook(ViewHook hook) {
+    viewState.boundChangedHook = hook;
+}
 
 void viewBindX(float *target, float gain, float min, float max) {
     viewState.boundX = {target, gain, min, max};

@@ -61,8 +61,10 @@ TEST_F(Animation, PhaseExactlyAtTheEndIsKept) {
 // leave positions past the end of the lap, off the drawn outline.
 TEST_F(Animation, PhaseReturnsIntoTheLapAfterTheTrackShrinks) {
     track.phase = 120.0f;
-    for (int i = 0; i < 150; ++i) applySceneKey(track, 'D'); // L from 37 to ~8.3
-    for (int i = 0; i < 150; ++i) applySceneKey(track, 'R');
+    for (int i = 0; i < 150; ++i)
+        applySceneKey(track, 'D'); // L from 37 to ~8.3
+    for (int i = 0; i < 150; ++i)
+        applySceneKey(track, 'R');
     const float P = trackLength();
     ASSERT_GT(track.phase, 2 * P) << "fixture: phase must be over two laps past the end";
     advanceScene();

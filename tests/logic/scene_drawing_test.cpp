@@ -33,7 +33,8 @@ TEST_F(SceneDrawing, InitGraphicsSetsTheFixedStateInOrder) {
     EXPECT_EQ(standin::calls[0].args, (std::vector<double>{0.8f, 0.8f, 0.8f, 0.0f}));
     const std::vector<GlCall> enabled = standin::named("glEnable");
     const double expected[] = {GL_DEPTH_TEST, GL_LIGHTING, GL_LIGHT0, GL_AUTO_NORMAL, GL_NORMALIZE};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(enabled[i].args[0], expected[i]) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(enabled[i].args[0], expected[i]) << i;
     EXPECT_EQ(standin::named("glDepthFunc")[0].args[0], GL_LESS);
     EXPECT_EQ(standin::named("glShadeModel")[0].args[0], GL_SMOOTH);
 }
@@ -43,9 +44,10 @@ TEST_F(SceneDrawing, FrameOrder) {
     displayScene();
     std::string expected = "glClear glPushMatrix "
                            "glTranslatef glRotatef glRotatef glRotatef glScalef " // mouse part
-                           "glRotatef glRotatef glRotatef "                     // key rotations
+                           "glRotatef glRotatef glRotatef "                       // key rotations
                            "glBegin";
-    for (int i = 0; i < 120; ++i) expected += " glVertex2f";
+    for (int i = 0; i < 120; ++i)
+        expected += " glVertex2f";
     expected += " glEnd glPushMatrix glPushMatrix glTranslatef glutSolidSphere glPopMatrix "
                 "glPopMatrix glPopMatrix glFlush glutSwapBuffers";
     EXPECT_EQ(standin::sequence(), expected);
@@ -68,7 +70,8 @@ TEST_F(SceneDrawing, OutlineIsOneLoopOf120Vertices) {
     standin::reset();
     drawOutline();
     const std::vector<GlCall> again = standin::named("glVertex2f");
-    for (int i = 0; i < 120; ++i) EXPECT_EQ(again[i].args, v[i].args) << i;
+    for (int i = 0; i < 120; ++i)
+        EXPECT_EQ(again[i].args, v[i].args) << i;
 }
 
 TEST_F(SceneDrawing, SpheresSitAtEvenArcLengths) {
@@ -107,8 +110,10 @@ TEST_F(SceneDrawing, OneSphereSitsAtThePhase) {
 // sphere on the drawn outline.
 TEST_F(SceneDrawing, SpheresStayOnTheTrackAfterItShrinks) {
     track.phase = 123.0f;
-    for (int i = 0; i < 120; ++i) applySceneKey(track, 'R');
-    for (int i = 0; i < 120; ++i) applySceneKey(track, 'D');
+    for (int i = 0; i < 120; ++i)
+        applySceneKey(track, 'R');
+    for (int i = 0; i < 120; ++i)
+        applySceneKey(track, 'D');
     const float R = track.turnRadius, L = track.straightLength;
     ASSERT_GT(track.phase, 2 * trackLength());
     drawSpheres(track.sphereCount, track.sphereRadius, R, L);

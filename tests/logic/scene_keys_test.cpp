@@ -64,7 +64,8 @@ TEST_F(SceneKeys, SphereCountHasAFloorOfOne) {
     sceneKeyboard('-', 0, 0);
     EXPECT_EQ(track.sphereCount, 1);
     EXPECT_EQ(standin::count("glutPostRedisplay"), 1) << "still redisplays at the floor";
-    for (int i = 0; i < 100; ++i) sceneKeyboard('-', 0, 0);
+    for (int i = 0; i < 100; ++i)
+        sceneKeyboard('-', 0, 0);
     EXPECT_EQ(track.sphereCount, 1);
 }
 
@@ -77,12 +78,14 @@ TEST_F(SceneKeys, SpaceTogglesTheIdleCallbackWithoutRedisplay) {
     sceneKeyboard(' ', 0, 0);
     EXPECT_EQ(track.animating, 1);
     ASSERT_EQ(standin::count("glutIdleFunc"), 1);
-    EXPECT_EQ(standin::named("glutIdleFunc")[0].pointer, reinterpret_cast<const void *>(&advanceScene));
+    EXPECT_EQ(standin::named("glutIdleFunc")[0].pointer,
+              reinterpret_cast<const void *>(&advanceScene));
     EXPECT_EQ(standin::count("glutPostRedisplay"), 0);
 }
 
 TEST_F(SceneKeys, UnknownKeysDoNothing) {
-    for (int key : {int('b'), int('q'), int('0'), 9, 13, 127, 200}) sceneKeyboard(key, 0, 0);
+    for (int key : {int('b'), int('q'), int('0'), 9, 13, 127, 200})
+        sceneKeyboard(key, 0, 0);
     TrackParams fresh{};
     EXPECT_EQ(0, std::memcmp(&track, &fresh, sizeof track));
     EXPECT_EQ(standin::count("glutPostRedisplay"), 0);
@@ -90,7 +93,8 @@ TEST_F(SceneKeys, UnknownKeysDoNothing) {
 }
 
 TEST_F(SceneKeys, ViewKeysNeverReachTheSceneTable) {
-    for (unsigned char key : {'x', 'X', 'y', 'Y', 'z', 'Z'}) sceneKeyboard(key, 0, 0);
+    for (unsigned char key : {'x', 'X', 'y', 'Y', 'z', 'Z'})
+        sceneKeyboard(key, 0, 0);
     EXPECT_EQ(standin::count("glutPostRedisplay"), 6);
     TrackParams fresh{};
     EXPECT_EQ(0, std::memcmp(&track, &fresh, sizeof track));
@@ -114,9 +118,11 @@ TEST_F(SceneKeys, ModifiersPlayNoPartInTheSceneTable) {
 }
 
 TEST_F(SceneKeys, SeventyUpsAndDownsReturnToTheStart) {
-    for (int i = 0; i < 70; ++i) applySceneKey(track, 'r');
+    for (int i = 0; i < 70; ++i)
+        applySceneKey(track, 'r');
     EXPECT_NEAR(track.turnRadius / 8.0f, 2.007, 1e-3);
-    for (int i = 0; i < 70; ++i) applySceneKey(track, 'R');
+    for (int i = 0; i < 70; ++i)
+        applySceneKey(track, 'R');
     EXPECT_NEAR(track.turnRadius, 8.0f, 8.0f * 70 * 1.2e-7);
     EXPECT_NE(track.turnRadius, 0.0f);
 }

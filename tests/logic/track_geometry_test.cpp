@@ -76,7 +76,7 @@ TEST(TrackGeometry, OutlineHas120VerticesInTwoTurns) {
         const TrackPoint v = outlineVertex(i, R, L);
         const float cx = i < 60 ? 18.5f : -18.5f;
         EXPECT_NEAR(std::hypot(v.x - cx, v.y), 8.0, 1e-5) << i;
-        EXPECT_EQ(i < 60, v.x > 0) << i;
+        EXPECT_EQ(i<60, v.x> 0) << i;
     }
     const TrackPoint last = outlineVertex(59, R, L);
     EXPECT_NEAR(last.x, 18.5 + 8 * std::sin(3.14159 / 60), 1e-4);
@@ -94,7 +94,8 @@ TEST(TrackGeometry, WrapIsExactForOneLapAndReducesMany) {
     EXPECT_EQ(wrapArc(10.0f, P), 10.0f);
     EXPECT_EQ(wrapArc(P, P), P) << "exactly P is kept: same point as 0";
     // Within one lap past the end the remainder is exactly one subtraction.
-    for (float s : {P + 0.1f, P + 50.0f, 2 * P - 0.5f}) EXPECT_EQ(wrapArc(s, P), s - P) << s;
+    for (float s : {P + 0.1f, P + 50.0f, 2 * P - 0.5f})
+        EXPECT_EQ(wrapArc(s, P), s - P) << s;
     // Several laps past the end still land inside the lap.
     for (float s : {2 * P + 1.0f, 7 * P + 3.25f, 1e6f}) {
         const float w = wrapArc(s, P);

@@ -48,7 +48,8 @@ TEST_F(ViewKeys, LettersTurnTwoDegreesWhateverTheModifiers) {
 }
 
 TEST_F(ViewKeys, FortyFiveXMakeNinety) {
-    for (int i = 0; i < 45; ++i) key('x');
+    for (int i = 0; i < 45; ++i)
+        key('x');
     EXPECT_EQ(viewState.keyRotX, 90);
 }
 
@@ -58,20 +59,27 @@ TEST_F(ViewKeys, KeysOutsideTheRangeAreNotConsumedButSetTheMode) {
         EXPECT_EQ(key(k, A), 0) << k;
         EXPECT_EQ(viewState.mode, MODE_ALT) << k;
     }
-    for (int k : {' ', '+', '-', '0', 'a', 'A', 'r', 'w', 'W'}) EXPECT_EQ(key(k), 0) << char(k);
+    for (int k : {' ', '+', '-', '0', 'a', 'A', 'r', 'w', 'W'})
+        EXPECT_EQ(key(k), 0) << char(k);
     EXPECT_EQ(viewState.keyRotX + viewState.keyRotY + viewState.keyRotZ, 0);
 }
 
 TEST_F(ViewKeys, EnterIsConsumedOnlyWithShiftMode) {
     struct Case {
         int mods, consumed;
-    } cases[] = {{S, 1}, {S | A, 1}, {0, 0}, {C, 0}, {A, 0}, {S | C, 0}, {C | A, 0}, {S | C | A, 0}};
-    for (const Case &c : cases) EXPECT_EQ(key(13, c.mods), c.consumed) << "modifiers " << c.mods;
+    } cases[] = {{S, 1}, {S | A, 1}, {0, 0},     {C, 0},
+                 {A, 0}, {S | C, 0}, {C | A, 0}, {S | C | A, 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(key(13, c.mods), c.consumed) << "modifiers " << c.mods;
     EXPECT_EQ(viewState.keyRotX + viewState.keyRotY + viewState.keyRotZ, 0);
 }
 
-void sayEscape() { std::fputs("escape hook\n", stderr); }
-void sayQuit() { std::fputs("menu hook\n", stderr); }
+void sayEscape() {
+    std::fputs("escape hook\n", stderr);
+}
+void sayQuit() {
+    std::fputs("menu hook\n", stderr);
+}
 
 TEST_F(ViewKeys, EscapeExitsWithZeroAfterTheHook) {
     EXPECT_EXIT(key(27), ::testing::ExitedWithCode(0), "^$");
@@ -85,8 +93,8 @@ TEST_F(ViewKeys, NavigationStepsOneOrTenDegrees) {
         float ViewState::*field;
         float sign;
     } cases[] = {
-        {GLUT_KEY_LEFT, &ViewState::keyRotY, -1}, {GLUT_KEY_RIGHT, &ViewState::keyRotY, 1},
-        {GLUT_KEY_UP, &ViewState::keyRotX, -1},   {GLUT_KEY_DOWN, &ViewState::keyRotX, 1},
+        {GLUT_KEY_LEFT, &ViewState::keyRotY, -1},    {GLUT_KEY_RIGHT, &ViewState::keyRotY, 1},
+        {GLUT_KEY_UP, &ViewState::keyRotX, -1},      {GLUT_KEY_DOWN, &ViewState::keyRotX, 1},
         {GLUT_KEY_PAGE_UP, &ViewState::keyRotZ, -1}, {GLUT_KEY_PAGE_DOWN, &ViewState::keyRotZ, 1},
     };
     struct Mode {

@@ -13,9 +13,10 @@ TEST(ModifierMode, AllEightCombinations) {
     struct Case {
         int bits, mode;
     } cases[] = {
-        {0, MODE_NONE},         {S, MODE_SHIFT},         {C, MODE_CTRL},
-        {A, MODE_ALT},          {S | C, MODE_SHIFT_CTRL}, {S | A, MODE_SHIFT},
-        {C | A, MODE_CTRL_ALT}, {S | C | A, MODE_CTRL_ALT},
+        {0, MODE_NONE},           {S, MODE_SHIFT},
+        {C, MODE_CTRL},           {A, MODE_ALT},
+        {S | C, MODE_SHIFT_CTRL}, {S | A, MODE_SHIFT},
+        {C | A, MODE_CTRL_ALT},   {S | C | A, MODE_CTRL_ALT},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(modifierModeFromBits(c.bits), c.mode) << "bits " << c.bits;

@@ -22,10 +22,8 @@ TEST_F(ViewProjection, BoxWidensAlongTheLongerSide) {
         int w, h;
         double left, right, bottom, top;
     } cases[] = {
-        {300, 150, -30, 30, -15, 15},
-        {150, 300, -15, 15, -30, 30},
-        {200, 200, -15, 15, -15, 15},
-        {301, 300, -15.05, 15.05, -15, 15},
+        {300, 150, -30, 30, -15, 15},      {150, 300, -15, 15, -30, 30},
+        {200, 200, -15, 15, -15, 15},      {301, 300, -15.05, 15.05, -15, 15},
         {1, 1000, -15, 15, -15000, 15000},
     };
     for (const Case &c : cases) {
@@ -87,15 +85,18 @@ TEST_F(ViewProjection, MouseTransformThenKeyRotation) {
     viewApplyMouseTransform();
     viewApplyKeyRotation();
     using V = std::vector<double>;
-    const V expected[] = {{1.5, -2, 0},  {10, 1, 0, 0}, {20, 0, 1, 0}, {30, 0, 0, 1},
-                          {1.25, 1.25, 1.25}, {4, 1, 0, 0}, {5, 0, 1, 0}, {6, 0, 0, 1}};
+    const V expected[] = {{1.5, -2, 0},       {10, 1, 0, 0}, {20, 0, 1, 0}, {30, 0, 0, 1},
+                          {1.25, 1.25, 1.25}, {4, 1, 0, 0},  {5, 0, 1, 0},  {6, 0, 0, 1}};
     EXPECT_EQ(standin::sequence(), "glTranslatef glRotatef glRotatef glRotatef glScalef "
                                    "glRotatef glRotatef glRotatef");
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(standin::calls[i].args, expected[i]) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(standin::calls[i].args, expected[i]) << i;
 }
 
 int hookCalls = 0;
-void countingHook() { ++hookCalls; }
+void countingHook() {
+    ++hookCalls;
+}
 
 TEST_F(ViewProjection, RedisplayGoesThroughTheHookWhenSet) {
     viewRequestRedisplay();

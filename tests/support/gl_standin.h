@@ -14,8 +14,8 @@ struct GlCall {
 
 namespace standin {
 extern std::vector<GlCall> calls;
-extern int modifiers;     // answer of glutGetModifiers
-extern int windowWidth;   // answer of glutGet(GLUT_WINDOW_WIDTH)
+extern int modifiers;        // answer of glutGetModifiers
+extern int windowWidth;      // answer of glutGet(GLUT_WINDOW_WIDTH)
 extern float projection[16]; // answer of glGetFloatv(GL_PROJECTION_MATRIX)
 
 void reset();

@@ -17,9 +17,9 @@ inline bool sameView(const ViewState &a, const ViewState &b) {
            a.button == b.button && a.mode == b.mode && a.dragging == b.dragging &&
            a.lastX == b.lastX && a.lastY == b.lastY &&
            std::equal(std::begin(a.projection), std::end(a.projection), b.projection) &&
-           a.windowWidth == b.windowWidth && a.boxLeft == b.boxLeft &&
-           a.boxRight == b.boxRight && a.boxBottom == b.boxBottom && a.boxTop == b.boxTop &&
-           a.boxNear == b.boxNear && a.boxFar == b.boxFar && a.redisplayHook == b.redisplayHook &&
+           a.windowWidth == b.windowWidth && a.boxLeft == b.boxLeft && a.boxRight == b.boxRight &&
+           a.boxBottom == b.boxBottom && a.boxTop == b.boxTop && a.boxNear == b.boxNear &&
+           a.boxFar == b.boxFar && a.redisplayHook == b.redisplayHook &&
            a.escapeHook == b.escapeHook && a.menuQuitHook == b.menuQuitHook &&
            sameBound(a.boundX, b.boundX) && sameBound(a.boundY, b.boundY) &&
            a.boundChangedHook == b.boundChangedHook;
