@@ -10,28 +10,14 @@ int applyViewKey(ViewState &v, unsigned char key, int mode) {
     if (mode == MODE_SHIFT && key == KEY_ENTER) return 1;
     if (key < KEY_ESCAPE || key > 'z') return 0;
     switch (key) {
-    case KEY_ESCAPE:
-        return VIEW_KEY_QUIT;
-    case 'x':
-        v.keyRotX += 2;
-        return 1;
-    case 'X':
-        v.keyRotX -= 2;
-        return 1;
-    case 'y':
-        v.keyRotY += 2;
-        return 1;
-    case 'Y':
-        v.keyRotY -= 2;
-        return 1;
-    case 'z':
-        v.keyRotZ += 2;
-        return 1;
-    case 'Z':
-        v.keyRotZ -= 2;
-        return 1;
-    default:
-        return 0;
+    case KEY_ESCAPE: return VIEW_KEY_QUIT;
+    case 'x': v.keyRotX += 2; return 1;
+    case 'X': v.keyRotX -= 2; return 1;
+    case 'y': v.keyRotY += 2; return 1;
+    case 'Y': v.keyRotY -= 2; return 1;
+    case 'z': v.keyRotZ += 2; return 1;
+    case 'Z': v.keyRotZ -= 2; return 1;
+    default: return 0;
     }
 }
 
@@ -58,24 +44,12 @@ int applyViewSpecialKey(ViewState &v, int key, int mode) {
     // Alt steps by 10 degrees; no modifier, Shift+Ctrl and Ctrl+Alt by 1.
     const float step = mode == MODE_ALT ? 10.0f : 1.0f;
     switch (key) {
-    case GLUT_KEY_LEFT:
-        v.keyRotY -= step;
-        break;
-    case GLUT_KEY_RIGHT:
-        v.keyRotY += step;
-        break;
-    case GLUT_KEY_UP:
-        v.keyRotX -= step;
-        break;
-    case GLUT_KEY_DOWN:
-        v.keyRotX += step;
-        break;
-    case GLUT_KEY_PAGE_UP:
-        v.keyRotZ -= step;
-        break;
-    case GLUT_KEY_PAGE_DOWN:
-        v.keyRotZ += step;
-        break;
+    case GLUT_KEY_LEFT: v.keyRotY -= step; break;
+    case GLUT_KEY_RIGHT: v.keyRotY += step; break;
+    case GLUT_KEY_UP: v.keyRotX -= step; break;
+    case GLUT_KEY_DOWN: v.keyRotX += step; break;
+    case GLUT_KEY_PAGE_UP: v.keyRotZ -= step; break;
+    case GLUT_KEY_PAGE_DOWN: v.keyRotZ += step; break;
     }
     return 1;
 }

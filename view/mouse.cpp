@@ -58,8 +58,7 @@ int viewMouseMotion(int x, int y) {
         v.lastY = y;
         if (v.boundChangedHook) v.boundChangedHook();
         break;
-    default:
-        break;
+    default: break;
     }
     return 1;
 }
