@@ -173,6 +173,22 @@ Geometry geometry(const App &app) {
     return {x, y, a.width, a.height};
 }
 
+std::vector<TopWindow> mappedTopWindows() {
+    std::vector<TopWindow> found;
+    Display *d = xDisplay();
+    if (!d) return found;
+    Window root = DefaultRootWindow(d), parent, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, root, &root, &parent, &children, &n)) return found;
+    for (unsigned i = 0; i < n; ++i) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+        found.push_back({children[i], {a.x, a.y, a.width, a.height}, a.override_redirect != 0});
+    }
+    if (children) XFree(children);
+    return found;
+}
+
 Picture capture(const App &app) {
     Picture p;
     Display *d = xDisplay();

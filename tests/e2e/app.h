@@ -5,6 +5,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 #include "picture.h"
 
@@ -49,5 +50,14 @@ struct Geometry {
     int x, y, width, height;
 };
 Geometry geometry(const App &app);
+
+// A mapped top-level window: pop-up menus are override-redirect windows of
+// their own, placed by the toolkit rather than by a window manager.
+struct TopWindow {
+    unsigned long id;
+    Geometry geometry;
+    bool overrideRedirect;
+};
+std::vector<TopWindow> mappedTopWindows();
 
 double now();
