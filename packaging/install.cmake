@@ -11,9 +11,10 @@ set(CPACK_PACKAGE_NAME tavrolin)
 set(CPACK_PACKAGE_VENDOR "Tavrolin developers")
 set(CPACK_PACKAGE_CONTACT "Tavrolin maintainers <maintainers@users.noreply.c-seed-727c89c8.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_INSTALL_DIRECTORY tavrolin)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# A source tarball (cpack --config CPackSourceConfig.cmake) leaves out the
+# repository and the build trees.
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/")
 
 set(CPACK_DEBIAN_PACKAGE_NAME tavrolin)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
