@@ -104,9 +104,13 @@ void startApp(App &app, const std::string &args) {
         ASSERT_LT(now(), deadline) << "no Tavrolin window after 30 s";
         nap(0.05);
     }
-    // The first frame is drawn once the window is mapped and reshaped.
-    while (drawnPixels(capture(app)) == 0) {
-        ASSERT_LT(now(), deadline) << "the window stays empty";
+    // The first frame is drawn once the window is mapped and reshaped. Until
+    // then the new window shows black, not the light-grey clear colour: a
+    // frame has both cleared and drawn pixels.
+    for (;;) {
+        const Picture p = capture(app);
+        if (!p.empty() && p.isBackground(0, 0) && drawnPixels(p) > 0) break;
+        ASSERT_LT(now(), deadline) << "the window shows no frame";
         nap(0.05);
     }
 }
