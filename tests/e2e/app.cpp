@@ -67,6 +67,15 @@ static Window findWindow(Display *d) {
 }
 
 void startApp(App &app, const std::string &args) {
+    startApp(app, args, Launch{});
+}
+
+// The part of "NAME=value" up to and including the '='.
+static std::string envName(const std::string &entry) {
+    return entry.substr(0, entry.find('=') + 1);
+}
+
+void startApp(App &app, const std::string &args, const Launch &launch) {
     Display *d = xDisplay();
     ASSERT_NE(d, nullptr);
     XSetErrorHandler(ignoreXError);
@@ -75,16 +84,26 @@ void startApp(App &app, const std::string &args) {
     // The sanitizer build reports leaks of the GL driver, which it has
     // unloaded by exit time; the program's own allocations are checked with
     // valgrind instead. Address and undefined-behaviour checks stay on.
+    std::vector<std::string> given = launch.env;
+    bool asanGiven = false;
+    for (const std::string &g : given)
+        asanGiven |= envName(g) == "ASAN_OPTIONS=";
+    if (!asanGiven) given.push_back("ASAN_OPTIONS=detect_leaks=0");
     std::vector<std::string> env;
-    for (char **e = environ; *e; ++e)
-        if (std::string(*e).rfind("ASAN_OPTIONS=", 0) != 0) env.push_back(*e);
-    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    for (char **e = environ; *e; ++e) {
+        bool replaced = false;
+        for (const std::string &g : given)
+            replaced |= envName(*e) == envName(g);
+        if (!replaced) env.push_back(*e);
+    }
+    env.insert(env.end(), given.begin(), given.end());
     std::vector<char *> envp;
     for (std::string &s : env)
         envp.push_back(s.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> words{TAVROLIN_EXE};
+    const std::string program = launch.program.empty() ? TAVROLIN_EXE : launch.program;
+    std::vector<std::string> words{program};
     for (size_t i = 0; i < args.size();) {
         const size_t j = args.find(' ', i);
         const std::string w = args.substr(i, j == std::string::npos ? std::string::npos : j - i);
@@ -97,11 +116,12 @@ void startApp(App &app, const std::string &args) {
         argv.push_back(w.data());
     argv.push_back(nullptr);
 
-    ASSERT_EQ(posix_spawn(&app.pid, TAVROLIN_EXE, nullptr, nullptr, argv.data(), envp.data()), 0);
-    const double deadline = now() + 30;
+    ASSERT_EQ(posix_spawnp(&app.pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()),
+              0);
+    const double deadline = now() + launch.startSeconds;
     while (!(app.window = findWindow(d))) {
         ASSERT_TRUE(isRunning(app)) << "tavrolin ended before showing its window";
-        ASSERT_LT(now(), deadline) << "no Tavrolin window after 30 s";
+        ASSERT_LT(now(), deadline) << "no Tavrolin window after " << launch.startSeconds << " s";
         nap(0.05);
     }
     // The first frame is drawn once the window is mapped and reshaped. Until

@@ -18,6 +18,17 @@ struct App {
 // Starts the program with the given extra arguments and waits until its
 // window is mapped and shows a drawn frame. Fails the test otherwise.
 void startApp(App &app, const std::string &args = "");
+// The same with another command line: `program` (found in PATH; empty means
+// tavrolin itself) runs with `args`, e.g. valgrind in front of a program, and
+// each "NAME=value" in `env` replaces the inherited variable of that name,
+// ASAN_OPTIONS included. The window and its first frame must appear within
+// `startSeconds`.
+struct Launch {
+    std::string program;
+    std::vector<std::string> env;
+    double startSeconds = 30;
+};
+void startApp(App &app, const std::string &args, const Launch &launch);
 // Kills the program if it still runs; used by fixtures' TearDown.
 void stopApp(App &app);
 
