@@ -270,3 +270,21 @@ Picture waitForChange(const App &app, const Picture &before, double seconds) {
     }
     return Picture{};
 }
+
+Picture waitForPicture(const App &app, const PictureCheck &check, double seconds) {
+    const double deadline = now() + seconds;
+    std::string wrong = "the window cannot be captured";
+    Picture p;
+    for (;;) {
+        p = capture(app);
+        if (!p.empty() && (wrong = check(p)).empty()) {
+            p = captureSteady(app);
+            if ((wrong = check(p)).empty()) return p;
+        }
+        if (now() > deadline) {
+            ADD_FAILURE() << "no such picture within " << seconds << " s: " << wrong;
+            return p;
+        }
+        nap(0.02);
+    }
+}

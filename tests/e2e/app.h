@@ -3,6 +3,7 @@
 // wait for it to exit.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -55,6 +56,13 @@ Picture pause(const App &app);
 // Waits until the window's picture differs from `before`; returns the new
 // picture, or an empty one after `seconds`.
 Picture waitForChange(const App &app, const Picture &before, double seconds = 10);
+// What is wrong with a picture, or an empty string when it is as expected.
+using PictureCheck = std::function<std::string(const Picture &)>;
+// For a paused animation: waits until the window shows a picture that passes
+// `check` and stays unchanged, so that a passing picture on the way to
+// another one does not count, and returns it. After `seconds` fails the test
+// with what the last picture got wrong.
+Picture waitForPicture(const App &app, const PictureCheck &check, double seconds = 20);
 
 // Window geometry in root coordinates.
 struct Geometry {
