@@ -1,0 +1,194 @@
+// The animation seen from outside: the spheres move until space pauses them,
+// a paused program sleeps, and the spheres stay on the drawn track when the
+// track shrinks under them or the speed outruns a whole lap.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app.h"
+
+namespace {
+
+const WorldMap MAP = worldMap(300, 150);
+const double PI = 3.14159; // as the program writes it
+
+struct Animation : ::testing::Test {
+    App app;
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startApp(app)); }
+    void TearDown() override { stopApp(app); }
+
+    // Types `name` n times in one go.
+    void press(const std::string &name, int n = 1) {
+        std::string all;
+        for (int i = 0; i < n; ++i)
+            all += (i ? " " : "") + name;
+        key(app, "--delay 2 " + all);
+    }
+};
+
+// CPU time (user + system) the process has used so far, in seconds.
+double cpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    // The command name in parentheses may hold spaces; fields after it are
+    // numbered from 3 (state), so utime (14) and stime (15) are the 12th and
+    // 13th words after it.
+    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+    std::string word;
+    double ticks = 0;
+    for (int field = 3; field <= 15 && rest >> word; ++field)
+        if (field >= 14) ticks += std::stod(word);
+    return ticks / sysconf(_SC_CLK_TCK);
+}
+
+// CPU seconds the process uses during the next `seconds` of wall time.
+double cpuDuring(pid_t pid, double seconds) {
+    const double before = cpuSeconds(pid);
+    usleep(useconds_t(seconds * 1e6));
+    return cpuSeconds(pid) - before;
+}
+
+// A float multiplied (n > 0) or divided (n < 0) |n| times by the program's
+// factor 1.01f, each result stored as float, as the scene keys do.
+float scaled(float v, int n) {
+    for (int i = 0; i < n; ++i)
+        v *= 1.01f;
+    for (int i = 0; i < -n; ++i)
+        v /= 1.01f;
+    return v;
+}
+
+// Arc length from the left end of the top straight, clockwise, of the track
+// point nearest to world (x, y).
+double arcLength(double x, double y, double R, double L) {
+    if (x >= L / 2) return L + R * std::atan2(x - L / 2, y);
+    if (x <= -L / 2) return 2 * L + PI * R + R * std::atan2(-L / 2 - x, -y);
+    if (y > 0) return x + L / 2;
+    return L + PI * R + (L / 2 - x);
+}
+
+// What is wrong with `p` as a picture of `count` spheres on the track (R, L).
+std::string spheresOnTrack(const Picture &p, size_t count, double R, double L) {
+    const std::vector<Blob> discs = findDiscs(p);
+    std::ostringstream wrong;
+    if (discs.size() != count) wrong << discs.size() << " discs, expected " << count << "; ";
+    for (const Blob &b : discs) {
+        const double x = MAP.toWorldX(b.x), y = MAP.toWorldY(b.y);
+        const double d = distanceToStadium(x, y, R, L);
+        if (d >= 0.3)
+            wrong << "disc at world (" << x << ", " << y << ") is " << d << " off the track; ";
+    }
+    return wrong.str();
+}
+
+TEST_F(Animation, RunsPausesAndResumes) {
+    const Picture running = capture(app);
+    EXPECT_FALSE(waitForChange(app, running).empty()) << "the spheres do not move";
+    const Picture paused = pause(app);
+    usleep(1000000);
+    EXPECT_TRUE(capture(app) == paused) << "the picture changed while paused";
+    key(app, "space");
+    EXPECT_FALSE(waitForChange(app, paused).empty()) << "a second space does not resume";
+}
+
+// Paused, the program has no idle callback and sleeps until an event comes.
+TEST_F(Animation, PausedUsesAlmostNoCpu) {
+    const double running = cpuDuring(app.pid, 2);
+    pause(app);
+    const double paused = cpuDuring(app.pid, 2);
+    EXPECT_GT(running, 0.2) << "running, the program should keep a processor busy";
+    EXPECT_LT(paused, 0.06) << "paused, the program should sleep";
+}
+
+// The single sphere's arc length on the default track, or -1 if the picture
+// does not show exactly one disc.
+double singleSphereArc(const Picture &p) {
+    const std::vector<Blob> discs = findDiscs(p);
+    if (discs.size() != 1) return -1;
+    return arcLength(MAP.toWorldX(discs[0].x), MAP.toWorldY(discs[0].y), 8, 37);
+}
+
+// The phase is brought back into the lap with a remainder, so after the
+// track has shrunk far below the phase, and with a speed above the lap
+// length, every sphere is still drawn on the outline. The phase is made large
+// first: the single sphere (sphere 0, at the phase) is paused on the bottom
+// straight right of the middle, at an arc length of at least 62.
+TEST_F(Animation, SpheresStayOnAShrunkTrack) {
+    const double R0 = 8, L0 = 37, P0 = 2 * L0 + 2 * PI * R0;
+    const double bottomStart = L0 + PI * R0; // right end of the bottom straight
+    press("minus", 39);
+    double s1 = -1;
+    double deadline = now() + 20;
+    while ((s1 = singleSphereArc(capture(app))) < 0)
+        ASSERT_LT(now(), deadline) << "no single sphere after 39 x minus";
+
+    // Set a known pace, about 25 world units a second whatever the machine's
+    // frame rate, so that the sphere can be caught on the straight: measure
+    // the speed and press v or V as many times as it takes.
+    const double t1 = now();
+    usleep(400000);
+    const double s2 = singleSphereArc(capture(app));
+    const double pace = std::fmod(s2 - s1 + P0, P0) / (now() - t1);
+    ASSERT_GT(pace, 0) << "the sphere does not move";
+    const int speedPresses = int(std::lround(std::log(25 / pace) / std::log(1.01)));
+    if (speedPresses != 0) press(speedPresses > 0 ? "v" : "V", std::abs(speedPresses));
+    float speed = scaled(0.2f, speedPresses);
+
+    // Catch the sphere as it enters the bottom straight and pause; check the
+    // paused picture, and go round again if the pause came too late.
+    double phase = -1;
+    deadline = now() + 40;
+    while (phase < 0) {
+        ASSERT_LT(now(), deadline) << "the sphere was never paused on the bottom straight";
+        const double s = singleSphereArc(capture(app));
+        if (s < bottomStart + 0.5 || s > bottomStart + 6) {
+            usleep(10000);
+            continue;
+        }
+        // The keyboard focus is already on the window: type at once.
+        xdotool("key space");
+        const double paused = singleSphereArc(captureSteady(app));
+        if (paused >= bottomStart + 0.3 && paused <= bottomStart + 18.3)
+            phase = paused;
+        else
+            xdotool("key space");
+    }
+    ASSERT_GE(phase, 62);
+
+    // Ten spheres on a track about three times smaller: the phase is far
+    // beyond its lap, up to two and a half laps for the last sphere.
+    press("plus", 9);
+    press("R", 111);
+    press("D", 111);
+    const float R = scaled(8, -111), L = scaled(37, -111);
+    const float P = float(2 * L + 6.28318 * R);
+    ASSERT_GT(phase + 9 * P / 10, 2 * P);
+    waitForPicture(app, [&](const Picture &p) { return spheresOnTrack(p, 10, R, L); });
+
+    // Running again, with a speed above the lap length: each step goes more
+    // than a whole lap, and every frame still shows the spheres on the track.
+    key(app, "space");
+    int faster = 0;
+    while (speed <= P) {
+        speed *= 1.01f;
+        ++faster;
+    }
+    press("v", faster + 2);
+    Picture frame = capture(app);
+    for (int frames = 0; frames < 5; ++frames) {
+        frame = waitForChange(app, frame);
+        ASSERT_FALSE(frame.empty()) << "the spheres stopped moving";
+        const std::string wrong = spheresOnTrack(frame, 10, R, L);
+        ASSERT_EQ(wrong, "") << "while running";
+    }
+    const Picture paused = pause(app);
+    EXPECT_EQ(spheresOnTrack(paused, 10, R, L), "") << "paused";
+}
+
+} // namespace
