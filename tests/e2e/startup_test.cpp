@@ -68,7 +68,7 @@ TEST_F(Startup, ResizeKeepsThePictureUndistorted) {
     const WorldMap map = worldMap(300, 300);
     std::vector<Blob> inside;
     for (const Blob &b : findDiscs(p))
-        if (b.minX > 0 && b.maxX < 299) inside.push_back(b);
+        if (b.x > 11 && b.x < 289) inside.push_back(b); // whole discs, 10 px in radius
     ASSERT_GE(inside.size(), 12u);
     expectDiscsOnTrack(inside, map, R, L);
     for (const Blob &b : inside) {
