@@ -90,7 +90,7 @@ std::string spheresOnTrack(const Picture &p, size_t count, double R, double L) {
 TEST_F(Animation, RunsPausesAndResumes) {
     const Picture running = capture(app);
     EXPECT_FALSE(waitForChange(app, running).empty()) << "the spheres do not move";
-    const Picture paused = pause(app);
+    const Picture paused = pauseSurely(app, 40);
     usleep(1000000);
     EXPECT_TRUE(capture(app) == paused) << "the picture changed while paused";
     key(app, "space");
@@ -100,18 +100,20 @@ TEST_F(Animation, RunsPausesAndResumes) {
 // Paused, the program has no idle callback and sleeps until an event comes.
 TEST_F(Animation, PausedUsesAlmostNoCpu) {
     const double running = cpuDuring(app.pid, 2);
-    pause(app);
+    pauseSurely(app, 40);
     const double paused = cpuDuring(app.pid, 2);
     EXPECT_GT(running, 0.2) << "running, the program should keep a processor busy";
     EXPECT_LT(paused, 0.06) << "paused, the program should sleep";
 }
 
-// The single sphere's arc length on the default track, or -1 if the picture
+const double R0 = 8, L0 = 37; // the track at start
+
+// The single sphere's arc length on the starting track, or -1 if the picture
 // does not show exactly one disc.
 double singleSphereArc(const Picture &p) {
     const std::vector<Blob> discs = findDiscs(p);
     if (discs.size() != 1) return -1;
-    return arcLength(MAP.toWorldX(discs[0].x), MAP.toWorldY(discs[0].y), 8, 37);
+    return arcLength(MAP.toWorldX(discs[0].x), MAP.toWorldY(discs[0].y), R0, L0);
 }
 
 // The phase is brought back into the lap with a remainder, so after the
@@ -120,7 +122,7 @@ double singleSphereArc(const Picture &p) {
 // first: the single sphere (sphere 0, at the phase) is paused on the bottom
 // straight right of the middle, at an arc length of at least 62.
 TEST_F(Animation, SpheresStayOnAShrunkTrack) {
-    const double R0 = 8, L0 = 37, P0 = 2 * L0 + 2 * PI * R0;
+    const double P0 = 2 * L0 + 2 * PI * R0;
     const double bottomStart = L0 + PI * R0; // right end of the bottom straight
     press("minus", 39);
     double s1 = -1;
@@ -140,8 +142,10 @@ TEST_F(Animation, SpheresStayOnAShrunkTrack) {
     if (speedPresses != 0) press(speedPresses > 0 ? "v" : "V", std::abs(speedPresses));
     float speed = scaled(0.2f, speedPresses);
 
-    // Catch the sphere as it enters the bottom straight and pause; check the
-    // paused picture, and go round again if the pause came too late.
+    // Catch the sphere as it enters the bottom straight and pause. The `+`
+    // typed after the space shows when the space has been handled; the
+    // paused picture then has sphere 0 at the phase and sphere 1 half a lap
+    // on. If the pause came too late, go round again.
     double phase = -1;
     deadline = now() + 40;
     while (phase < 0) {
@@ -152,18 +156,20 @@ TEST_F(Animation, SpheresStayOnAShrunkTrack) {
             continue;
         }
         // The keyboard focus is already on the window: type at once.
-        xdotool("key space");
-        const double paused = singleSphereArc(captureSteady(app));
-        if (paused >= bottomStart + 0.3 && paused <= bottomStart + 18.3)
-            phase = paused;
-        else
-            xdotool("key space");
+        xdotool("key space plus");
+        const Picture two =
+            waitForPicture(app, [&](const Picture &p) { return spheresOnTrack(p, 2, R0, L0); });
+        for (const Blob &b : findDiscs(two)) {
+            const double a = arcLength(MAP.toWorldX(b.x), MAP.toWorldY(b.y), R0, L0);
+            if (a >= bottomStart + 0.3 && a <= bottomStart + 18.3) phase = a;
+        }
+        if (phase < 0) xdotool("key minus space");
     }
     ASSERT_GE(phase, 62);
 
     // Ten spheres on a track about three times smaller: the phase is far
     // beyond its lap, up to two and a half laps for the last sphere.
-    press("plus", 9);
+    press("plus", 8);
     press("R", 111);
     press("D", 111);
     const float R = scaled(8, -111), L = scaled(37, -111);
@@ -187,7 +193,7 @@ TEST_F(Animation, SpheresStayOnAShrunkTrack) {
         const std::string wrong = spheresOnTrack(frame, 10, R, L);
         ASSERT_EQ(wrong, "") << "while running";
     }
-    const Picture paused = pause(app);
+    const Picture paused = pauseSurely(app, 10);
     EXPECT_EQ(spheresOnTrack(paused, 10, R, L), "") << "paused";
 }
 

@@ -261,6 +261,23 @@ Picture pause(const App &app) {
     return captureSteady(app);
 }
 
+Picture pauseSurely(const App &app, size_t spheres) {
+    key(app, "space plus");
+    const double deadline = now() + 20;
+    while (findDiscs(capture(app)).size() != spheres + 1) {
+        if (now() > deadline) {
+            ADD_FAILURE() << "no picture with " << spheres + 1 << " spheres after space and +";
+            return Picture{};
+        }
+        nap(0.02);
+    }
+    key(app, "minus");
+    return waitForPicture(app, [&](const Picture &p) {
+        const size_t n = findDiscs(p).size();
+        return n == spheres ? "" : std::to_string(n) + " spheres after -";
+    });
+}
+
 Picture waitForChange(const App &app, const Picture &before, double seconds) {
     const double deadline = now() + seconds;
     while (now() < deadline) {

@@ -53,6 +53,11 @@ Picture capture(const App &app);
 Picture captureSteady(const App &app, double seconds = 10);
 // Presses space and waits until the picture stops changing.
 Picture pause(const App &app);
+// Pauses for certain, also on a machine so busy that the program may stall
+// for longer than captureSteady waits: space, then `+` and `-`, which the
+// program handles after the space. Once the extra sphere has come and gone
+// the phase is frozen. `spheres` is the number of discs findDiscs sees now.
+Picture pauseSurely(const App &app, size_t spheres);
 // Waits until the window's picture differs from `before`; returns the new
 // picture, or an empty one after `seconds`.
 Picture waitForChange(const App &app, const Picture &before, double seconds = 10);

@@ -2,6 +2,7 @@
 // Both end the process with status 0.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <unistd.h>
 
@@ -67,6 +68,10 @@ struct MenuGesture {
     bool pressDragRelease;
     int entryButton; // for a click on the open menu: 1 left, 3 right
 };
+
+void PrintTo(const MenuGesture &g, std::ostream *os) {
+    *os << g.name;
+}
 
 struct MenuExit : Exit, ::testing::WithParamInterface<MenuGesture> {
     bool buttonHeld = false;

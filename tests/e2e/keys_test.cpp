@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,7 +92,7 @@ bool hasDiscNear(const std::vector<Blob> &discs, double x, double y, double tole
 }
 
 TEST_F(Keys, PlusAddsASphereAndMinusStopsAtOne) {
-    pause(app);
+    pauseSurely(app, 40);
     press("plus");
     waitForPicture(app, [](const Picture &p) {
         const std::vector<Blob> discs = findDiscs(p);
@@ -109,7 +110,7 @@ TEST_F(Keys, PlusAddsASphereAndMinusStopsAtOne) {
 // spheres keep their places, so each is measured where it was at the start:
 // the height of the discs on the straights, through their centres.
 TEST_F(Keys, SphereSizeKeys) {
-    const Picture start = pause(app);
+    const Picture start = pauseSurely(app, 40);
     std::vector<Blob> onStraights;
     for (const Blob &b : findDiscs(start))
         if (std::fabs(std::fabs(MAP.toWorldY(b.y)) - 8) < 0.3) onStraights.push_back(b);
@@ -150,7 +151,7 @@ TEST_F(Keys, TrackSizeKeys) {
         bool straights; // else the turns
     };
     const Step steps[] = {{"d", 10, true}, {"D", -30, true}, {"r", 10, false}, {"R", -30, false}};
-    pause(app);
+    pauseSurely(app, 40);
     float R = 8, L = 37;
     const double r = 1; // sphere radius
     for (const Step &s : steps) {
@@ -178,7 +179,7 @@ TEST_F(Keys, TrackSizeKeys) {
 // `x` turns the model 2 degrees about the horizontal axis: 45 presses show
 // the track edge-on, a band one sphere diameter tall; `X` turns it back.
 TEST_F(Keys, XTurnsTheTrackEdgeOnAndBack) {
-    const Picture start = pause(app);
+    const Picture start = pauseSurely(app, 40);
     const int width = drawnBox(start).width();
     press("x", 45);
     waitForPicture(app, [&](const Picture &p) {
@@ -234,7 +235,7 @@ PictureCheck turnedBy(const std::vector<Blob> &start, double degrees) {
 // Alt+Right turns 10 degrees, Right alone 1 degree: Right 30 times is exactly
 // Alt+Right 3 times.
 TEST_F(Keys, AltTurnsTenTimesFurther) {
-    const Picture start = pause(app);
+    const Picture start = pauseSurely(app, 40);
     const std::vector<Blob> discs = findDiscs(start);
     ASSERT_EQ(discs.size(), 40u);
     EXPECT_EQ(turnedBy(discs, 0)(start), "");
@@ -262,11 +263,15 @@ struct WayToThirty {
     int presses;
 };
 
+void PrintTo(const WayToThirty &w, std::ostream *os) {
+    *os << w.name;
+}
+
 struct NavigationSteps : Keys, ::testing::WithParamInterface<WayToThirty> {};
 
 TEST_P(NavigationSteps, ReachThirtyDegrees) {
     const WayToThirty &way = GetParam();
-    const Picture start = pause(app);
+    const Picture start = pauseSurely(app, 40);
     press(way.keys, way.presses);
     const Picture thirty = waitForPicture(app, turnedBy(findDiscs(start), 30));
     expectPicture(start, "ctrl+Left");
@@ -294,11 +299,15 @@ struct Preset {
     const char *restore;
 };
 
+void PrintTo(const Preset &p, std::ostream *os) {
+    *os << p.chord;
+}
+
 struct CtrlPresets : Keys, ::testing::WithParamInterface<Preset> {};
 
 TEST_P(CtrlPresets, FlipAndRestore) {
     const Preset &preset = GetParam();
-    const Picture start = pause(app);
+    const Picture start = pauseSurely(app, 40);
     const std::vector<Blob> discs = findDiscs(start);
     ASSERT_EQ(discs.size(), 40u);
     press(std::string("x y y z alt+Right Up Next ") + preset.chord);
