@@ -45,16 +45,17 @@ const int MIN_DISC_AREA = 8;
 
 } // namespace
 
-std::vector<Blob> findDiscs(const Picture &p) {
+std::vector<Blob> findDiscs(const Picture &p, int erosions) {
     const int w = p.width, h = p.height;
     Mask m(size_t(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             m[y * w + x] = !p.isBackground(x, y);
     // Shading can match the background on a thin ring inside a sphere:
-    // close such holes, then erode twice so that lines vanish.
+    // close such holes, then erode (twice by default) so that lines vanish.
     m = morph(morph(m, w, h, true), w, h, false);
-    m = morph(morph(m, w, h, false), w, h, false);
+    for (int i = 0; i < erosions; ++i)
+        m = morph(m, w, h, false);
 
     std::vector<Blob> blobs;
     std::vector<int> stack;

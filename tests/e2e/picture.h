@@ -33,8 +33,10 @@ struct Blob {
 };
 
 // The discs in the picture: drawn pixels, holes of single pixels closed,
-// lines up to a few pixels wide (the outline) removed.
-std::vector<Blob> findDiscs(const Picture &p);
+// lines up to a few pixels wide (the outline) removed. Each of the
+// `erosions` takes a pixel off every side; discs of a radius below 5 pixels
+// need 1, which still removes the outline where it runs straight.
+std::vector<Blob> findDiscs(const Picture &p, int erosions = 2);
 
 // Number of pixels that differ from the background.
 int drawnPixels(const Picture &p);
