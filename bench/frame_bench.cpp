@@ -15,7 +15,7 @@
 // heap by default (--frame_default_malloc measures the default behaviour).
 //
 // Own options, besides Google Benchmark's:
-//   --frame_rounds=N        alternating runs of each kind and size (default 7)
+//   --frame_rounds=N        alternating runs of each kind and size (default 9)
 //   --frame_min_time=S      seconds each run lasts at least (default 0.2)
 //   --frame_default_malloc  leave glibc's malloc thresholds as they are
 #include <GL/glut.h>
@@ -26,8 +26,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 #include "baseline_frame.h"
 #include "bench_window.h"
@@ -36,8 +38,19 @@
 
 static const int SPHERE_COUNTS[] = {40, 400, 4000};
 
+// The first frame of a kind and size is drawn untimed: it compiles the
+// renderer's shaders and grows its buffers to what that size needs.
+static bool firstUse(FrameKind kind, int spheres) {
+    static std::set<std::pair<int, int>> seen;
+    return seen.insert({kind, spheres}).second;
+}
+
 static void programFrames(benchmark::State &state, int spheres) {
     track.sphereCount = spheres;
+    if (firstUse(FRAME_PROGRAM, spheres)) {
+        displayScene();
+        glFinish();
+    }
     for (auto _ : state) {
         displayScene();
         glFinish();
@@ -46,6 +59,10 @@ static void programFrames(benchmark::State &state, int spheres) {
 
 static void baselineFrames(benchmark::State &state, int spheres) {
     const BaselineFrame frame = prepareBaselineFrame(track, spheres);
+    if (firstUse(FRAME_BASELINE, spheres)) {
+        drawBaselineFrame(frame);
+        glFinish();
+    }
     for (auto _ : state) {
         drawBaselineFrame(frame);
         glFinish();
@@ -88,15 +105,6 @@ static std::string cpuModel() {
     return "unknown";
 }
 
-// The first frames compile the renderer's shaders and size its buffers.
-static void warmUp() {
-    track.sphereCount = SPHERE_COUNTS[0];
-    displayScene();
-    glFinish();
-    drawBaselineFrame(prepareBaselineFrame(track, SPHERE_COUNTS[0]));
-    glFinish();
-}
-
 // Fixed thresholds: no trimming of the heap top, and the working buffers
 // come from the heap rather than fresh mappings.
 static bool keepHeap() {
@@ -128,7 +136,7 @@ static bool flagValue(const char *arg, const char *name, bool fallback) {
 }
 
 int main(int argc, char **argv) {
-    int rounds = 7;
+    int rounds = 9;
     double minTime = 0.2;
     bool listing = false, defaultMalloc = false;
     // The table's reporter is ours, so it follows --benchmark_color itself.
@@ -168,7 +176,6 @@ int main(int argc, char **argv) {
     benchmark::AddCustomContext("malloc", heapKept ? "heap kept (no trimming)" : "glibc defaults");
     benchmark::AddCustomContext("CPU", cpuModel());
     benchmark::AddCustomContext("GL renderer", benchRenderer());
-    warmUp();
     FrameTableReporter reporter(color ? benchmark::ConsoleReporter::OO_Color
                                       : benchmark::ConsoleReporter::OO_None);
     benchmark::RunSpecifiedBenchmarks(&reporter);
