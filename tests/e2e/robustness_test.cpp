@@ -322,7 +322,7 @@ TEST_F(Robustness, InputStormThenEscapeExitsCleanly) {
         for (int i = 0; i < KEYS_PER_BATCH; ++i, ++keys)
             chords += " " + chord(rng);
         focus(app);
-        xdotool("key --delay 4" + chords);
+        xdotool("key --delay 2" + chords);
         ASSERT_TRUE(isRunning(app)) << "ended during the keys of batch " << batch;
 
         const auto &size = STORM_SIZES[batch % (sizeof STORM_SIZES / sizeof *STORM_SIZES)];
@@ -367,7 +367,7 @@ TEST_F(Robustness, InputStormThenEscapeExitsCleanly) {
 TEST_F(Robustness, MinusFarBelowOneLeavesOneSphere) {
     ASSERT_NO_FATAL_FAILURE(startApp(app));
     typeRepeated(app, "minus", 100);
-    const Picture p = pause(app);
+    const Picture p = pauseSurely(app, 1);
     ASSERT_TRUE(isRunning(app));
     expectDiscsOnTrack(p, 1, R0, L0);
 }
@@ -417,7 +417,7 @@ TEST_F(Robustness, TinyValuesAndBackAgain) {
 
     for (const char *k : {"a", "d", "r", "v"})
         typeRepeated(app, k, PRESSES);
-    const Picture back = pause(app);
+    const Picture back = pauseSurely(app, 40);
     ASSERT_TRUE(isRunning(app));
     expectDiscsOnTrack(back, 40, afterKeys(R, PRESSES), afterKeys(L, PRESSES));
 }
@@ -432,7 +432,7 @@ TEST_F(Robustness, SpeedBeyondTheLapKeepsSpheresOnTheTrack) {
     // 25 spheres stay apart on the shrunken track as well.
     typeRepeated(app, "minus", FEWER);
     typeRepeated(app, "v", FASTER);
-    const Picture fast = pause(app);
+    const Picture fast = pauseSurely(app, 25);
     ASSERT_TRUE(isRunning(app));
     expectDiscsOnTrack(fast, 25, R0, L0);
 
@@ -443,7 +443,7 @@ TEST_F(Robustness, SpeedBeyondTheLapKeepsSpheresOnTheTrack) {
     const float R = afterKeys(R0, -SHORTER_TURNS), L = afterKeys(L0, -SHORTER_STRAIGHTS);
     ASSERT_GT(afterKeys(0.2f, FASTER), lapLength(R, L));
     for (int sample = 0; sample < 3; ++sample) {
-        const Picture p = pause(app);
+        const Picture p = pauseSurely(app, 25);
         ASSERT_TRUE(isRunning(app));
         expectDiscsOnTrack(p, 25, R, L);
         key(app, "space");
