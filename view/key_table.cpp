@@ -54,6 +54,7 @@ int applyViewSpecialKey(ViewState &v, int key, int mode) {
     return 1;
 }
 
+// Shift, Ctrl, Alt and Super; with Shift held, freeglut reports Alt as Super.
 bool isModifierKey(int key) {
-    return key >= GLUT_KEY_SHIFT_L && key <= GLUT_KEY_ALT_R;
+    return key >= GLUT_KEY_SHIFT_L && key <= GLUT_KEY_SUPER_R;
 }

@@ -38,5 +38,5 @@ int applyViewKey(ViewState &v, unsigned char key, int mode);
 // consumed, else 0.
 int applyViewSpecialKey(ViewState &v, int key, int mode);
 
-// freeglut reports presses of Shift, Ctrl and Alt themselves as special keys.
+// freeglut reports presses of the modifier keys themselves as special keys.
 bool isModifierKey(int key);

@@ -334,6 +334,14 @@ const ViewCase VIEW_CASES[] = {
      "keydown ctrl mousedown 1 @0,-25 keydown alt keydown shift @30,-25 mouseup 1 "
      "keyup shift keyup alt keyup ctrl",
      {0, 0, 0, zoomFor(-50)}},
+    // The other order: with Shift held, freeglut reports the Alt press as
+    // a Super key, which must be ignored like the other modifiers.
+    {"ShiftAndAltAddedMidCtrlDragKeepZooming",
+     150,
+     100,
+     "keydown ctrl mousedown 1 @0,-25 keydown shift keydown alt @30,-25 mouseup 1 "
+     "keyup alt keyup shift keyup ctrl",
+     {0, 0, 0, zoomFor(-50)}},
     // A letter typed with Shift and Ctrl held re-reads the modifiers and the
     // drag goes on as a roll. A Ctrl drag never moves its horizontal
     // reference, so the roll takes all 60 pixels moved since the press.

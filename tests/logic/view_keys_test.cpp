@@ -166,7 +166,7 @@ TEST_F(ViewKeys, CallbackRedisplaysOnlyWhenConsumed) {
 // of a modifier must not reclassify a drag already under way.
 TEST_F(ViewKeys, ModifierKeyPressesLeaveTheModeAlone) {
     viewState.mode = MODE_SHIFT;
-    for (int k = GLUT_KEY_SHIFT_L; k <= GLUT_KEY_ALT_R; ++k) {
+    for (int k = GLUT_KEY_SHIFT_L; k <= GLUT_KEY_SUPER_R; ++k) {
         standin::modifiers = 0;
         viewSpecialCallback(k, 0, 0);
         EXPECT_EQ(viewState.mode, MODE_SHIFT) << k;
