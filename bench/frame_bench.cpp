@@ -15,8 +15,8 @@
 // heap by default (--frame_default_malloc measures the default behaviour).
 //
 // Own options, besides Google Benchmark's:
-//   --frame_rounds=N        alternating runs of each kind and size (default 9)
-//   --frame_min_time=S      seconds each run lasts at least (default 0.2)
+//   --frame_rounds=N        alternating runs of each kind and size (default 13)
+//   --frame_min_time=S      seconds each run lasts at least (default 0.15)
 //   --frame_default_malloc  leave glibc's malloc thresholds as they are
 #include <GL/glut.h>
 #include <benchmark/benchmark.h>
@@ -136,8 +136,8 @@ static bool flagValue(const char *arg, const char *name, bool fallback) {
 }
 
 int main(int argc, char **argv) {
-    int rounds = 9;
-    double minTime = 0.2;
+    int rounds = 13;
+    double minTime = 0.15;
     bool listing = false, defaultMalloc = false;
     // The table's reporter is ours, so it follows --benchmark_color itself.
     bool color = isatty(STDOUT_FILENO);
