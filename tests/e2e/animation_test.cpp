@@ -23,12 +23,7 @@ struct Animation : ::testing::Test {
     void TearDown() override { stopApp(app); }
 
     // Types `name` n times in one go.
-    void press(const std::string &name, int n = 1) {
-        std::string all;
-        for (int i = 0; i < n; ++i)
-            all += (i ? " " : "") + name;
-        key(app, "--delay 2 " + all);
-    }
+    void press(const std::string &name, int n = 1) { keyRepeated(app, name, n, 2); }
 };
 
 // CPU time (user + system) the process has used so far, in seconds.

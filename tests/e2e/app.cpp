@@ -187,6 +187,13 @@ void key(const App &app, const std::string &keys) {
     xdotool("key " + keys);
 }
 
+void keyRepeated(const App &app, const std::string &keys, int n, int delayMs) {
+    std::string all;
+    for (int i = 0; i < n; ++i)
+        all += (i ? " " : "") + keys;
+    key(app, "--delay " + std::to_string(delayMs) + " " + all);
+}
+
 Geometry geometry(const App &app) {
     Display *d = xDisplay();
     XWindowAttributes a{};

@@ -45,6 +45,8 @@ void xdotool(const std::string &args);
 void focus(const App &app);
 // Types one key or chord in xdotool's syntax, e.g. "space", "ctrl+Down".
 void key(const App &app, const std::string &keys);
+// Types `keys` n times in one xdotool call, `delayMs` apart.
+void keyRepeated(const App &app, const std::string &keys, int n, int delayMs);
 
 // The window's content as it is now.
 Picture capture(const App &app);

@@ -25,12 +25,7 @@ struct Keys : ::testing::Test {
     void TearDown() override { stopApp(app); }
 
     // Types `name` (a key or chord in xdotool's syntax) n times in one go.
-    void press(const std::string &name, int n = 1) {
-        std::string all;
-        for (int i = 0; i < n; ++i)
-            all += (i ? " " : "") + name;
-        key(app, "--delay 4 " + all);
-    }
+    void press(const std::string &name, int n = 1) { keyRepeated(app, name, n, 4); }
 
     // Types the keys and expects the picture to become `expected` exactly.
     void expectPicture(const Picture &expected, const std::string &name, int n = 1) {

@@ -246,18 +246,23 @@ bool menuShown() {
     return false;
 }
 
+// The xdotool commands that press and release the modifiers of a chord
+// prefix such as "ctrl+alt+" (empty for none).
+void holdModifiers(const std::string &mods, std::string &down, std::string &up) {
+    if (mods.empty()) return;
+    std::string keys = mods.substr(0, mods.size() - 1);
+    std::replace(keys.begin(), keys.end(), '+', ' ');
+    down = " keydown " + keys;
+    up = " keyup " + keys;
+}
+
 // A drag with button 1 or 2 under random modifiers, through a few random
 // points and back to where it started, so that the turns, zooms and pans it
 // makes cancel out and the picture stays in view.
 std::string randomDrag(std::mt19937 &rng, const Geometry &area) {
     const std::string mods = modifiers(rng() % 8);
     std::string down, up;
-    if (!mods.empty()) {
-        std::string keys = mods.substr(0, mods.size() - 1);
-        std::replace(keys.begin(), keys.end(), '+', ' ');
-        down = " keydown " + keys;
-        up = " keyup " + keys;
-    }
+    holdModifiers(mods, down, up);
     const int button = 1 + int(rng() % 2);
     const Point start = randomPointIn(rng, area);
     std::string cmd = moveTo(start) + down + " mousedown " + std::to_string(button);
@@ -280,12 +285,7 @@ bool menuEpisode(const App &app, std::mt19937 &rng) {
     const Point away{at.x - 5 - int(rng() % 30), at.y - 5 - int(rng() % 20)};
     const std::string mods = modifiers(rng() % 8);
     std::string down, up;
-    if (!mods.empty()) {
-        std::string keys = mods.substr(0, mods.size() - 1);
-        std::replace(keys.begin(), keys.end(), '+', ' ');
-        down = " keydown " + keys;
-        up = " keyup " + keys;
-    }
+    holdModifiers(mods, down, up);
     xdotool(moveTo(at).substr(1) + down + " mousedown 3" +
             moveTo({(at.x + away.x) / 2, (at.y + away.y) / 2}) + moveTo(away) + " mouseup 3" + up);
     const double deadline = now() + 5;
