@@ -16,7 +16,7 @@ BaselineFrame prepareBaselineFrame(const TrackParams &t, int sphereCount) {
     const float d = double(P) / sphereCount;
     frame.spheres.reserve(sphereCount);
     for (int i = 0; i < sphereCount; ++i)
-        frame.spheres.push_back(trackPointOn(wrapArc(i * d + t.phase, P), R, L));
+        frame.spheres.push_back(trackPointOn(wrapArc(sphereArc(i, d, t.phase), P), R, L));
     return frame;
 }
 

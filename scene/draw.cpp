@@ -22,7 +22,7 @@ void drawSpheres(int count, float radius, float R, float L) {
     glPushMatrix();
     for (int i = 0; i < count; ++i) {
         glPushMatrix();
-        const float s = wrapArc(i * d + track.phase, P);
+        const float s = wrapArc(sphereArc(i, d, track.phase), P);
         const TrackPoint p = trackPointOn(s, R, L);
         glTranslatef(p.x, p.y, 0.0f);
         glutSolidSphere(radius, 36, 36);

@@ -25,6 +25,8 @@ TrackPoint trackPointOn(float s, float R, float L);
 // Vertex i (0..119) of the drawn outline: the right turn, then the left one.
 TrackPoint outlineVertex(int i, float R, float L);
 enum { OUTLINE_VERTICES = 120 };
+// Arc length of sphere i, d apart from the one at `phase`, before wrapping.
+float sphereArc(int i, float d, float phase);
 // Brings an arc length past the end of the lap back into [0, P].
 float wrapArc(float s, float P);
 

@@ -17,14 +17,14 @@ TrackPoint trackPointOn(float s, float R, float L) {
     if (s < L) return {float(s - L * 0.5), R};
     if (s < L + piR) { // right turn, running down
         const float theta = (double(s) - L) / R;
-        const float sn = std::sin(theta), cs = std::cos(theta);
+        const float sn = std::sin(double(theta)), cs = std::cos(double(theta));
         return {float(L * 0.5 + R * sn), R * cs};
     }
     if (s < 2.0 * L + piR) // bottom straight, running left
         return {float(L * 0.5 - (double(s) - L - piR)), -R};
     // Left turn, running up; takes every s beyond the bottom straight.
     const float theta = (s - 2.0 * L - piR) / R;
-    const float sn = std::sin(theta), cs = std::cos(theta);
+    const float sn = std::sin(double(theta)), cs = std::cos(double(theta));
     return {float(-L * 0.5 - R * sn), -R * cs};
 }
 
@@ -33,9 +33,13 @@ TrackPoint outlineVertex(int i, float R, float L) {
     // to the other turn's first vertex draws the straight.
     const int turn = i / 60, step = i % 60;
     const float theta = (turn == 0 ? HALF_PI : -HALF_PI) - step * PI / 60;
-    const float cs = std::cos(theta), sn = std::sin(theta);
+    const float cs = std::cos(double(theta)), sn = std::sin(double(theta));
     const double cx = turn == 0 ? L * 0.5 : -L * 0.5;
     return {float(R * cs + cx), R * sn};
+}
+
+float sphereArc(int i, float d, float phase) {
+    return double(i) * d + phase;
 }
 
 float wrapArc(float s, float P) {

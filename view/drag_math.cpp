@@ -42,13 +42,13 @@ float zoomAfterDrag(float zoom, int dy) {
     return zoom;
 }
 
-float panDistance(float gain, int d, float width, float p) {
-    return gain * (2 * d / width / p);
+float panAfterDrag(float pan, float gain, int d, float width, float p) {
+    return pan + double(gain) * (2.0 * d / width / p);
 }
 
 void stepBound(const BoundParam &bound, int d) {
     if (!bound.target) return;
-    const float v = *bound.target + d * bound.gain;
+    const float v = *bound.target + double(d) * bound.gain;
     *bound.target = v;
     if (bound.min > v) *bound.target = bound.min;
     if (bound.max < *bound.target) *bound.target = bound.max;

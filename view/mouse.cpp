@@ -6,7 +6,7 @@
 
 int viewMousePress(int button, int state, int x, int y) {
     ViewState &v = viewState;
-    // The pan needs the projection and width in force when the drag began.
+    // The pan uses the projection and width of the last button event.
     glGetFloatv(GL_PROJECTION_MATRIX, v.projection);
     v.windowWidth = glutGet(GLUT_WINDOW_WIDTH);
 
@@ -45,8 +45,8 @@ int viewMouseMotion(int x, int y) {
         break;
     case MODE_ALT: {
         const float w = float(v.windowWidth), p = v.projection[0];
-        v.panX += panDistance(v.panGain, dx, w, p);
-        v.panY -= panDistance(v.panGain, dy, w, p); // window y runs down
+        v.panX = panAfterDrag(v.panX, v.panGain, dx, w, p);
+        v.panY = panAfterDrag(v.panY, v.panGain, -dy, w, p); // window y runs down
         v.lastX = x;
         v.lastY = y;
         break;

@@ -22,9 +22,10 @@ int fitViewBox(int w, int h, double left, double right, double bottom, double to
 // Zoom after a vertical drag of dy pixels: 5 pixels per 2 %, down enlarges.
 float zoomAfterDrag(float zoom, int dy);
 
-// World distance of a d-pixel drag, given the window width and the x scale
-// p of the projection (2 / (right - left)).
-float panDistance(float gain, int d, float width, float p);
+// Pan after a drag of d pixels along one axis, given the window width and
+// the x scale p of the projection (2 / (right - left)): 2 / (width * p) is
+// the width of one pixel in world units.
+float panAfterDrag(float pan, float gain, int d, float width, float p);
 
 // One Ctrl+Alt drag step of a bound parameter; does nothing without a target.
 void stepBound(const BoundParam &bound, int d);

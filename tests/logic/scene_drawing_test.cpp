@@ -83,7 +83,7 @@ TEST_F(SceneDrawing, SpheresSitAtEvenArcLengths) {
     ASSERT_EQ(spheres.size(), 40u);
     const float P = trackLengthOf(8, 37), d = double(P) / 40;
     for (int i = 0; i < 40; ++i) {
-        const TrackPoint p = trackPointOn(wrapArc(i * d + 1.5f, P), 8, 37);
+        const TrackPoint p = trackPointOn(wrapArc(float(double(i) * d + 1.5f), P), 8, 37);
         EXPECT_EQ(moves[i].args, (std::vector<double>{p.x, p.y, 0.0})) << i;
         EXPECT_EQ(spheres[i].args, (std::vector<double>{1.25, 36, 36})) << i;
     }

@@ -104,6 +104,16 @@ TEST_F(Drag, AltPansWithTheCursor) {
     EXPECT_NEAR(viewState.panY, -2.0f, 1e-6);
 }
 
+// Each step is worked out in double and rounded once, when the pan is stored:
+// 1.4f + 2.6 lands one float step below 4, where float steps would give 4.
+TEST_F(Drag, PanRoundsOnceWhenStored) {
+    press(A, 0, 0);
+    viewMotionCallback(7, 0);
+    EXPECT_EQ(viewState.panX, 1.4f);
+    viewMotionCallback(20, 0);
+    EXPECT_EQ(viewState.panX, std::nextafter(4.0f, 0.0f));
+}
+
 TEST_F(Drag, PanUsesWhatTheLastButtonEventCaptured) {
     press(A, 0, 0);
     EXPECT_EQ(viewState.windowWidth, 300);
