@@ -49,16 +49,6 @@ double cpuDuring(pid_t pid, double seconds) {
     return cpuSeconds(pid) - before;
 }
 
-// A float multiplied (n > 0) or divided (n < 0) |n| times by the program's
-// factor 1.01f, each result stored as float, as the scene keys do.
-float scaled(float v, int n) {
-    for (int i = 0; i < n; ++i)
-        v *= 1.01f;
-    for (int i = 0; i < -n; ++i)
-        v /= 1.01f;
-    return v;
-}
-
 // Arc length from the left end of the top straight, clockwise, of the track
 // point nearest to world (x, y).
 double arcLength(double x, double y, double R, double L) {
@@ -135,7 +125,7 @@ TEST_F(Animation, SpheresStayOnAShrunkTrack) {
     ASSERT_GT(pace, 0) << "the sphere does not move";
     const int speedPresses = int(std::lround(std::log(25 / pace) / std::log(1.01)));
     if (speedPresses != 0) press(speedPresses > 0 ? "v" : "V", std::abs(speedPresses));
-    float speed = scaled(0.2f, speedPresses);
+    float speed = afterKeys(0.2f, speedPresses);
 
     // Catch the sphere as it enters the bottom straight and pause. The `+`
     // typed after the space shows when the space has been handled; the
@@ -167,7 +157,7 @@ TEST_F(Animation, SpheresStayOnAShrunkTrack) {
     press("plus", 8);
     press("R", 111);
     press("D", 111);
-    const float R = scaled(8, -111), L = scaled(37, -111);
+    const float R = afterKeys(8, -111), L = afterKeys(37, -111);
     const float P = float(2 * L + 6.28318 * R);
     ASSERT_GT(phase + 9 * P / 10, 2 * P);
     waitForPicture(app, [&](const Picture &p) { return spheresOnTrack(p, 10, R, L); });

@@ -36,16 +36,6 @@ struct Keys : ::testing::Test {
     }
 };
 
-// A float multiplied (n > 0) or divided (n < 0) |n| times by the program's
-// factor 1.01f, each result stored as float, as the scene keys do.
-float scaled(float v, int n) {
-    for (int i = 0; i < n; ++i)
-        v *= 1.01f;
-    for (int i = 0; i < -n; ++i)
-        v /= 1.01f;
-    return v;
-}
-
 // Complaints about discs whose centre is not on the stadium (R, L).
 std::string offStadium(const std::vector<Blob> &discs, double R, double L) {
     std::ostringstream wrong;
@@ -126,7 +116,7 @@ TEST_F(Keys, SphereSizeKeys) {
     float radius = 1;
     for (const Step &s : steps) {
         press(s.key, std::abs(s.presses));
-        radius = scaled(radius, s.presses);
+        radius = afterKeys(radius, s.presses);
         waitForPicture(app, [&](const Picture &p) {
             std::ostringstream wrong;
             const double h = meanHeight(p);
@@ -151,7 +141,7 @@ TEST_F(Keys, TrackSizeKeys) {
     const double r = 1; // sphere radius
     for (const Step &s : steps) {
         press(s.key, std::abs(s.presses));
-        (s.straights ? L : R) = scaled(s.straights ? L : R, s.presses);
+        (s.straights ? L : R) = afterKeys(s.straights ? L : R, s.presses);
         waitForPicture(app, [&](const Picture &p) {
             const std::vector<Blob> discs = findDiscs(p);
             std::ostringstream wrong;

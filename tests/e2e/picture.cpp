@@ -122,3 +122,11 @@ double distanceToStadium(double x, double y, double R, double L) {
     const double cx = std::clamp(x, -L / 2, L / 2);
     return std::fabs(std::hypot(x - cx, y) - R);
 }
+
+float afterKeys(float value, int times) {
+    for (int i = 0; i < times; ++i)
+        value *= 1.01f;
+    for (int i = 0; i > times; --i)
+        value /= 1.01f;
+    return value;
+}

@@ -63,3 +63,7 @@ WorldMap worldMap(int w, int h);
 // Distance in world units from (x, y) to the stadium with turn radius R and
 // straights of length L.
 double distanceToStadium(double x, double y, double R, double L);
+
+// A value after the scene's keys multiplied it (times > 0) or divided it
+// (times < 0) by 1.01f, step by step in float as the program does.
+float afterKeys(float value, int times);

@@ -17,21 +17,10 @@
 
 namespace {
 
-const float KEY_FACTOR = 1.01f; // the scene's single-precision step
-const float R0 = 8, L0 = 37;    // default turn radius and straight length
+const float R0 = 8, L0 = 37; // default turn radius and straight length
 
 void napSeconds(double s) {
     usleep(useconds_t(s * 1e6));
-}
-
-// A value after the scene's keys multiplied it (times > 0) or divided it
-// (times < 0) by 1.01f, step by step in float as the program does.
-float afterKeys(float value, int times) {
-    for (int i = 0; i < times; ++i)
-        value *= KEY_FACTOR;
-    for (int i = 0; i > times; --i)
-        value /= KEY_FACTOR;
-    return value;
 }
 
 float lapLength(float R, float L) {
