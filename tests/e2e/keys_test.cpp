@@ -217,6 +217,60 @@ PictureCheck turnedBy(const std::vector<Blob> &start, double degrees) {
     };
 }
 
+// Where turning the model by `degrees` about the axis out of the screen puts
+// the discs of `before`: counter-clockwise about the middle. Discs that would
+// come within a radius of the window's edge are not judged.
+PictureCheck turnedInPlane(const std::vector<Blob> &before, double degrees) {
+    return [=](const Picture &p) {
+        const std::vector<Blob> after = findDiscs(p);
+        std::ostringstream wrong;
+        const double c = std::cos(degrees * DEG), s = std::sin(degrees * DEG);
+        for (const Blob &b : before) {
+            const double x = MAP.toWorldX(b.x), y = MAP.toWorldY(b.y);
+            const double px = MAP.toPixelX(x * c - y * s), py = MAP.toPixelY(x * s + y * c);
+            if (px < 2 * PX || px > W - 2 * PX || py < 2 * PX || py > H - 2 * PX) continue;
+            if (!hasDiscNear(after, px, py, 0.8))
+                wrong << "no disc near (" << px << ", " << py << "); ";
+        }
+        return wrong.str();
+    };
+}
+
+// The letters y and z turn 2 degrees, the arrows and Page keys 1, with the
+// signs of the key table: each pair of routes to the same angle gives the
+// same picture, and the opposite key undoes it exactly.
+TEST_F(Keys, LettersAndNavigationKeysTurnEachAxis) {
+    const Picture start = pauseSurely(app, 40);
+    const std::vector<Blob> discs = findDiscs(start);
+    ASSERT_EQ(discs.size(), 40u);
+
+    press("y", 15);
+    const Picture aboutY = waitForPicture(app, turnedBy(discs, 30));
+    expectPicture(start, "Y", 15);
+    expectPicture(aboutY, "Right", 30);
+    expectPicture(start, "Left", 30);
+
+    press("z", 15);
+    const Picture aboutZ = waitForPicture(app, turnedInPlane(discs, 30));
+    expectPicture(start, "Z", 15);
+    expectPicture(aboutZ, "Next", 30);
+    expectPicture(start, "Prior", 30);
+    press("Prior", 30);
+    waitForPicture(app, turnedInPlane(discs, -30));
+    expectPicture(start, "alt+Next", 3);
+
+    // Tipped 30 degrees about x, the track's height shrinks by the cosine.
+    press("Down", 30);
+    const double tipped = 2 * (8 * std::cos(30 * DEG) + 1) * PX;
+    const Picture aboutX = waitForPicture(app, [&](const Picture &p) {
+        const int h = drawnBox(p).height();
+        return std::fabs(h - tipped) <= 1.5 ? "" : "height " + std::to_string(h);
+    });
+    expectPicture(start, "Up", 30);
+    expectPicture(aboutX, "x", 15);
+    expectPicture(start, "X", 15);
+}
+
 // Alt+Right turns 10 degrees, Right alone 1 degree: Right 30 times is exactly
 // Alt+Right 3 times.
 TEST_F(Keys, AltTurnsTenTimesFurther) {
