@@ -1,5 +1,7 @@
 #include "app.h"
 
+#include "support/private_display.h"
+
 #include <gtest/gtest.h>
 // After gtest: Xlib defines macros such as None and Bool.
 #include <X11/Xlib.h>
@@ -28,12 +30,12 @@ static void nap(double seconds) {
 static Display *xDisplay() {
     static Display *d = nullptr;
     if (!d) {
-        const char *name = std::getenv("DISPLAY");
-        if (!name || !*name) {
-            ADD_FAILURE() << "DISPLAY is not set: run the tests with scripts/test, which starts a "
-                             "private Xvfb";
+        const std::string problem = privateDisplayProblem();
+        if (!problem.empty()) {
+            ADD_FAILURE() << problem;
             return nullptr;
         }
+        const char *name = std::getenv("DISPLAY");
         d = XOpenDisplay(name);
         if (!d) ADD_FAILURE() << "cannot open display " << name;
     }
@@ -169,6 +171,8 @@ void stopApp(App &app) {
 }
 
 void xdotool(const std::string &args) {
+    const std::string problem = privateDisplayProblem();
+    ASSERT_EQ(problem, "");
     const std::string cmd = "xdotool " + args;
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }

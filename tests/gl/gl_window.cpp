@@ -1,5 +1,7 @@
 #include "gl_window.h"
 
+#include "support/private_display.h"
+
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -48,11 +50,8 @@ void keepDriversLoaded() {
 
 void openWindow() {
     opened = true;
-    const char *display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        openError = "DISPLAY is not set: the GL tests need an X display; run scripts/test";
-        return;
-    }
+    openError = privateDisplayProblem();
+    if (!openError.empty()) return;
     int argc = 1;
     char name[] = "gl_tests";
     char *argv[] = {name, nullptr};
