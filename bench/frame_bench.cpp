@@ -6,13 +6,11 @@
 // after round, so drift on a busy machine hits both alike; the table at the
 // end compares their medians.
 //
-// Mesa's software renderer allocates and frees a few hundred kilobytes of
-// working memory every frame. With glibc's default settings the top of the
-// heap is given back to the system at the end of the frame and faulted in
-// again during the next one, until some large free happens to raise the
-// thresholds; which of the two states a run is in then depends on what it drew
-// before. So that every run measures the same thing, the benchmark keeps the
-// heap by default (--frame_default_malloc measures the default behaviour).
+// Mesa's software renderer allocates and frees tens of megabytes of working
+// memory every frame; with glibc's default settings the heap top is given
+// back to the system after a frame and faulted in again during the next one.
+// The benchmark keeps the heap as the program does, with the program's own
+// setting (--frame_default_malloc measures the default behaviour).
 //
 // Own options, besides Google Benchmark's:
 //   --frame_rounds=N        alternating runs of each kind and size (default 13)
@@ -20,7 +18,6 @@
 //   --frame_default_malloc  leave glibc's malloc thresholds as they are
 #include <GL/glut.h>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +31,7 @@
 #include "baseline_frame.h"
 #include "bench_window.h"
 #include "frame_table.h"
+#include "scene/heap.h"
 #include "scene/track.h"
 
 static const int SPHERE_COUNTS[] = {40, 400, 4000};
@@ -105,12 +103,6 @@ static std::string cpuModel() {
     return "unknown";
 }
 
-// Fixed thresholds: no trimming of the heap top, and the working buffers
-// come from the heap rather than fresh mappings.
-static bool keepHeap() {
-    return mallopt(M_MMAP_THRESHOLD, 16 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 512 << 20) == 1;
-}
-
 static bool startsWith(const char *s, const char *prefix) {
     return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
@@ -171,7 +163,7 @@ int main(int argc, char **argv) {
         return 0;
     }
 
-    const bool heapKept = !defaultMalloc && keepHeap();
+    const bool heapKept = !defaultMalloc && keepFrameMemory();
     openBenchWindow();
     benchmark::AddCustomContext("malloc", heapKept ? "heap kept (no trimming)" : "glibc defaults");
     benchmark::AddCustomContext("CPU", cpuModel());

@@ -1,11 +1,13 @@
 // Tavrolin: a racetrack with lit spheres running round it.
 #include <GL/glut.h>
 
+#include "heap.h"
 #include "scene.h"
 #include "track.h"
 #include "view/view.h"
 
 int main(int argc, char **argv) {
+    keepFrameMemory();
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(300, 150);
