@@ -35,13 +35,6 @@ void FrameTableReporter::ReportRuns(const std::vector<Run> &runs) {
     ConsoleReporter::ReportRuns(runs);
 }
 
-double medianOf(std::vector<double> values) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
 std::vector<FrameRow> frameRows() {
     std::vector<FrameRow> rows;
     for (const auto &entry : samples[FRAME_PROGRAM]) {
@@ -56,7 +49,7 @@ std::vector<FrameRow> frameRows() {
         std::vector<double> paired;
         for (size_t i = 0; i < size_t(row.rounds); ++i)
             paired.push_back(entry.second[i] / base->second[i]);
-        row.pairedRatio = medianOf(paired);
+        row.paired = spreadOf(paired);
         row.cpuRatio = medianOf(cpuSamples[FRAME_PROGRAM][entry.first]) /
                        medianOf(cpuSamples[FRAME_BASELINE][entry.first]);
         rows.push_back(row);
@@ -103,7 +96,7 @@ void printFrameTable(std::FILE *out, const std::vector<FrameRow> &rows, const ch
                  "baseline us/sph");
     for (const FrameRow &r : rows)
         std::fprintf(out, "%8d %7d %12.3f %12.3f %8.3f %8.3f %8.3f %15.2f %15.2f\n", r.spheres,
-                     r.rounds, r.programMs, r.baselineMs, r.ratio, r.pairedRatio, r.cpuRatio,
+                     r.rounds, r.programMs, r.baselineMs, r.ratio, r.paired.median, r.cpuRatio,
                      1e3 * r.programMs / r.spheres, 1e3 * r.baselineMs / r.spheres);
     std::fprintf(out, "ms: median real time per frame; ratio: of those medians; paired: median of\n"
                       "the ratios within each round; cpu: ratio of the medians of the CPU time of\n"
@@ -125,11 +118,18 @@ void printFrameTable(std::FILE *out, const std::vector<FrameRow> &rows, const ch
                      p.fixedMs, p.perSphereUs, p.worstPct, b.fixedMs, b.perSphereUs, b.worstPct);
     }
 
-    std::string missed;
-    for (const FrameRow &r : rows)
-        if (r.ratio > GOAL_RATIO) missed += " " + std::to_string(r.spheres);
-    if (missed.empty())
-        std::fprintf(out, "goal (program within 5 %% of baseline): met at every size\n");
-    else
-        std::fprintf(out, "goal (program within 5 %% of baseline): missed at%s\n", missed.c_str());
+    // The verdict rests on the ratios within each round, which drift on the
+    // machine affects least, and on how much they scatter over the rounds.
+    std::fprintf(out, "goal: program within 5 %% of baseline (paired ratio at most %.2f)\n",
+                 GOAL_RATIO);
+    for (const FrameRow &r : rows) {
+        const Verdict v = judgeRatio(r.paired, GOAL_RATIO, true);
+        if (r.paired.bounded)
+            std::fprintf(out, "  %5d spheres: %s (paired %.3f, 95 %% interval %.3f to %.3f)\n",
+                         r.spheres, verdictWords(r.paired, v), r.paired.median, r.paired.low,
+                         r.paired.high);
+        else
+            std::fprintf(out, "  %5d spheres: %s (paired %.3f)\n", r.spheres,
+                         verdictWords(r.paired, v), r.paired.median);
+    }
 }

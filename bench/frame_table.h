@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ratio_spread.h"
+
 enum FrameKind { FRAME_PROGRAM = 0, FRAME_BASELINE = 1 };
 
 // Tells the table which kind of frame, with how many spheres, the benchmark
@@ -24,17 +26,15 @@ struct FrameRow {
     double programMs;   // median real time per frame
     double baselineMs;  // the same for the baseline
     double ratio;       // programMs / baselineMs
-    double pairedRatio; // median over the rounds of each round's own ratio
+    RatioSpread paired; // each round's own ratio, over the rounds
     double cpuRatio;    // the same ratio for the CPU time of all the process's threads
 };
-
-// The median of the values (the mean of the middle two for an even count).
-double medianOf(std::vector<double> values);
 
 // One row per sphere count measured both ways, in increasing count.
 std::vector<FrameRow> frameRows();
 
-// The comparison table, the per-sphere costs and whether the goal is met.
+// The comparison table, the per-sphere costs and, per sphere count, whether
+// the goal is met.
 void printFrameTable(std::FILE *out, const std::vector<FrameRow> &rows, const char *renderer);
 
 // The console output as usual, with every run also kept for the table.
