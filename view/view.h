@@ -1,9 +1,10 @@
 // View interaction: what a program includes to use the module.
 //
-// The module keeps its own state (view_state.h), fits an orthographic view
-// box to the window, turns mouse drags and keys into rotations, zoom and pan,
-// and owns the pop-up menu and the two ways out (Escape, "Quitter").
-// It never calls back into the program except through the optional hooks.
+// The module keeps its own state, fits an orthographic view box to the
+// window, turns mouse drags and keys into rotations, zoom and pan, drives up
+// to two of the program's floats with a Ctrl+Alt drag, and owns the pop-up
+// menu and the two ways out (Escape, "Quitter"). It never calls back into
+// the program except through the optional hooks.
 #pragma once
 
 // Held modifier keys, classified at left-button and key events.

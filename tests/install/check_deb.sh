@@ -49,6 +49,9 @@ for path in ./usr/bin/tavrolin ./usr/share/man/man6/tavrolin.6 \
     ./usr/share/applications/tavrolin.desktop; do
     grep -qx -- "$path" <<<"$listing" || fail "the package does not contain $path"
 done
+# The view module's files for other programs are not part of it.
+grep -E '^\./usr/(include/|lib/.*\.(a|pc|cmake)$|share/doc/tavrolin-view)' <<<"$listing" &&
+    fail "the package contains the view module's development files"
 
 # Dependencies: freeglut's library and a GL library, and more precisely the
 # package that provides each library the packaged program is linked to.
