@@ -71,7 +71,8 @@ if [ -f "$program" ]; then
     needed=$(objdump -p "$program" | awk '$1 == "NEEDED" {print $2}')
     grep -Eq 'lib(a|ub|t)san' <<<"$needed" && fail "the packaged program needs a sanitizer runtime"
     for lib in $needed; do
-        path=$(ldconfig -p | awk -v lib="$lib" '$1 == lib {print $NF; exit}')
+        # awk reads to the end: leaving early would fail ldconfig with SIGPIPE.
+        path=$(ldconfig -p | awk -v lib="$lib" '$1 == lib && !found {print $NF; found = 1}')
         [ -n "$path" ] || { fail "$lib is not a known shared library here"; continue; }
         owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -n 1 | cut -d: -f1) || true
         [ -n "$owner" ] || owner=$(dpkg -S "$path" 2>/dev/null | head -n 1 | cut -d: -f1) || true
