@@ -1,16 +1,74 @@
-# Desktop integration and the Debian package. Included from the top-level
-# CMakeLists.txt after GNUInstallDirs and the install rule of the program.
+# Desktop integration, the licence and the Debian package. Included from the
+# top-level CMakeLists.txt after GNUInstallDirs and the install rule of the
+# program. cmake --install and the package lay out the same files.
 
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/tavrolin.6
+set(TAVROLIN_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${TAVROLIN_PACKAGING_OUT})
+
+# The manual page and the Debian changelog are installed gzipped at the
+# highest level, without the name and time stamp that would make two builds
+# of the same text differ.
+find_program(TAVROLIN_GZIP gzip REQUIRED)
+mark_as_advanced(TAVROLIN_GZIP)
+set(TAVROLIN_GZIPPED)
+foreach(name tavrolin.6 changelog.Debian)
+  set(plain ${TAVROLIN_PACKAGING_OUT}/${name})
+  add_custom_command(
+    OUTPUT ${plain}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/${name} ${plain}
+    COMMAND ${TAVROLIN_GZIP} -n -9 -f ${plain}
+    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${name}
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  list(APPEND TAVROLIN_GZIPPED ${plain}.gz)
+endforeach()
+add_custom_target(tavrolin_gzipped_docs ALL DEPENDS ${TAVROLIN_GZIPPED})
+
+# The package's copyright file, in Debian's machine-readable format, carries
+# the holder and the licence text read from LICENSE.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE license_text)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+if(NOT license_text MATCHES "Copyright \\(c\\) ([^\n]+)\n")
+  message(FATAL_ERROR "LICENSE has no 'Copyright (c) YEAR HOLDER' line")
+endif()
+set(TAVROLIN_COPYRIGHT "${CMAKE_MATCH_1}")
+string(FIND "${license_text}" "Permission" start)
+string(SUBSTRING "${license_text}" ${start} -1 license_text)
+string(STRIP "${license_text}" license_text)
+# Continuation lines start with a space; an empty line becomes " .".
+string(REPLACE "\n\n" "\n.\n" license_text "${license_text}")
+string(REPLACE "\n" "\n " TAVROLIN_LICENSE_TEXT " ${license_text}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${TAVROLIN_PACKAGING_OUT}/copyright @ONLY)
+
+install(FILES ${TAVROLIN_PACKAGING_OUT}/tavrolin.6.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/tavrolin.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Debian's place for a package's licence and changelog is
+# share/doc/<package name>, which is lower-case, unlike CMAKE_INSTALL_DOCDIR.
+install(FILES ${TAVROLIN_PACKAGING_OUT}/copyright ${TAVROLIN_PACKAGING_OUT}/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/tavrolin)
+# lintian reads the package's own overrides from here; the file says why each
+# one is there.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME tavrolin)
+
+# The application icon: the SVG and its renderings by scripts/icons.
+set(TAVROLIN_ICON_SIZES 16 32 48 64 128 256)
+foreach(size IN LISTS TAVROLIN_ICON_SIZES)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/tavrolin_${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME tavrolin.png)
+endforeach()
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/tavrolin.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # cpack -G DEB, from a Release build without the sanitizers.
 set(CPACK_PACKAGE_NAME tavrolin)
-set(CPACK_PACKAGE_VENDOR "Tavrolin developers")
+set(CPACK_PACKAGE_VENDOR "The Tavrolin developers")
 set(CPACK_PACKAGE_CONTACT "Tavrolin maintainers <maintainers@users.noreply.c-seed-727c89c8.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 # A source tarball (cpack --config CPackSourceConfig.cmake) leaves out the
 # repository and the build trees.

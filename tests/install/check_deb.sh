@@ -2,22 +2,20 @@
 # Builds the Debian package the way a release is made (its own Release build
 # without sanitizers, then cpack -G DEB) and checks its contents and control
 # fields, including that it depends on the package of every shared library
-# the program needs.
-# Usage: check_deb.sh SOURCE_DIR WORK_DIR VERSION CXX_COMPILER GENERATOR
+# the program needs, and that lintian finds nothing to object to.
+# Usage: check_deb.sh SOURCE_DIR WORK_DIR VERSION CXX_COMPILER GENERATOR SIZE...
 set -euo pipefail
 source=$1 work=$2 version=$3 cxx=$4 generator=$5
+shift 5
+sizes=("$@")
+. "$(dirname "$0")/common.sh"
 build=$work/release
 out=$work/out
 root=$work/root
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 # The Release build is kept between runs so that only changed files rebuild;
 # the package and its unpacked tree are made afresh.
-rm -rf "$out" "$root"
+rm -rf "$out" "$root" "$work/renderings"
 mkdir -p "$work"
 cmake -S "$source" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
     -DCMAKE_BUILD_TYPE=Release -DTAVROLIN_SANITIZE=OFF -DTAVROLIN_TESTS=OFF \
@@ -43,15 +41,21 @@ for name in Maintainer Section Description; do
     [ -n "$(field $name)" ] || fail "no $name field"
 done
 
-# Contents: the program, the manual page and the desktop entry under /usr.
-listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for path in ./usr/bin/tavrolin ./usr/share/man/man6/tavrolin.6 \
-    ./usr/share/applications/tavrolin.desktop; do
-    grep -qx -- "$path" <<<"$listing" || fail "the package does not contain $path"
-done
+# Contents: exactly the files of an install, under /usr.
+expected=$(expected_files bin share/man share share "${sizes[@]}" | sed 's|^|./usr/|')
+listing=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
+[ "$listing" = "$expected" ] || fail "the package's files differ from those expected:
+$(diff <(echo "$expected") <(echo "$listing") | grep '^[<>]')"
 # The view module's files for other programs are not part of it.
 grep -E '^\./usr/(include/|lib/.*\.(a|pc|cmake)$|share/doc/tavrolin-view)' <<<"$listing" &&
     fail "the package contains the view module's development files"
+
+# lintian, with its informational tags shown, reports no error and no
+# warning (overridden tags are listed in the package, with their reasons).
+lintian_report=$(lintian --display-info "$deb" 2>"$work/lintian.err") ||
+    fail "lintian failed on the package: $lintian_report $(cat "$work/lintian.err")"
+grep -E '^[EW]: ' <<<"$lintian_report" && fail "lintian reports errors or warnings (above)"
+grep -E '^[IP]: ' <<<"$lintian_report" >&2 || true
 
 # Dependencies: freeglut's library and a GL library, and more precisely the
 # package that provides each library the packaged program is linked to.
@@ -81,10 +85,24 @@ if [ -f "$program" ]; then
             fail "$lib comes from $owner, which is not in Depends: $depends"
     done
 fi
-for file in man/man6/tavrolin.6 applications/tavrolin.desktop; do
-    cmp -s "$root/usr/share/$file" "$source/packaging/$(basename "$file")" ||
-        fail "the packaged $file differs from packaging/$(basename "$file")"
-done
+cmp -s "$root/usr/share/applications/tavrolin.desktop" "$source/packaging/tavrolin.desktop" ||
+    fail "the packaged desktop entry differs from packaging/tavrolin.desktop"
+zcat "$root/usr/share/man/man6/tavrolin.6.gz" | cmp -s - "$source/packaging/tavrolin.6" ||
+    fail "the packaged manual page differs from packaging/tavrolin.6"
+check_icons "$root/usr/share/icons/hicolor" "$work" "${sizes[@]}"
+
+# The newest changelog entry is this very version, by the package's
+# maintainer.
+changelog=$root/usr/share/doc/tavrolin/changelog.Debian.gz
+if [ -f "$changelog" ]; then
+    zcat "$changelog" >"$work/changelog"
+    entry_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+    [ "$entry_version" = "$(field Version)" ] ||
+        fail "the newest changelog entry is for $entry_version, the package is $(field Version)"
+    entry_maintainer=$(dpkg-parsechangelog -l "$work/changelog" -S Maintainer)
+    [ "$entry_maintainer" = "$(field Maintainer)" ] ||
+        fail "the changelog entry is by '$entry_maintainer', the package's maintainer is '$(field Maintainer)'"
+fi
 
 # apt can install it here: every dependency resolves (a simulation only).
 simulation=$(apt-get install -s -q "$deb" 2>&1) || fail "apt-get cannot install it: $simulation"
