@@ -92,6 +92,8 @@ if [ -f "$copyright" ]; then
     paragraph=$(tac "$copyright" | sed '/^License: Expat$/q' | tac | tail -n +2)
     unindented=$(grep -vn '^ ' <<<"$paragraph") &&
         fail "lines of the licence paragraph that do not start with a space: $unindented"
+    blank=$(grep -n '^[[:space:]]*$' <<<"$paragraph") &&
+        fail "blank lines (that end the paragraph) instead of ' .' in the licence: $blank"
     installed=$(sed 's/^ \.$//; s/^ //' <<<"$paragraph")
     [ "$installed" = "$licence" ] || fail "the licence in the copyright file differs from LICENSE:
 $(diff <(echo "$licence") <(echo "$installed"))"
