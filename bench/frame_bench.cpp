@@ -34,7 +34,7 @@
 #include "scene/heap.h"
 #include "scene/track.h"
 
-static const int SPHERE_COUNTS[] = {40, 400, 4000};
+static const int SPHERE_COUNTS[] = {40, 100, 400, 1000, 4000};
 
 // The first frame of a kind and size is drawn untimed: it compiles the
 // renderer's shaders and grows its buffers to what that size needs.

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 bool startCounting(FrameCounter &counter, unsigned long window) {
     Display *d = XOpenDisplay(nullptr);
@@ -58,17 +59,23 @@ void stopCounting(FrameCounter &counter) {
     counter.display = nullptr;
 }
 
-long minorFaults(pid_t pid) {
+bool readProcessCounts(pid_t pid, ProcessCounts &counts) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string stat;
-    if (!std::getline(in, stat)) return -1;
+    if (!std::getline(in, stat)) return false;
     // After the command name in parentheses (which may hold spaces) come the
-    // fields from 3 (state) on; minflt is field 10.
+    // fields from 3 (state) on: minflt is field 10, utime and stime (in clock
+    // ticks) 14 and 15.
     const size_t close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
+    if (close == std::string::npos) return false;
     std::istringstream fields(stat.substr(close + 1));
     std::string word;
-    for (int field = 3; field <= 10; ++field)
-        if (!(fields >> word)) return -1;
-    return std::stol(word);
+    long ticks = 0;
+    for (int field = 3; field <= 15; ++field) {
+        if (!(fields >> word)) return false;
+        if (field == 10) counts.minorFaults = std::stol(word);
+        if (field >= 14) ticks += std::stol(word);
+    }
+    counts.cpuSeconds = double(ticks) / double(sysconf(_SC_CLK_TCK));
+    return true;
 }

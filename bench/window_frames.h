@@ -1,6 +1,6 @@
 // Frames a program shows in an X window, counted from outside the program
 // through the DAMAGE extension (one damage report per buffer swap), and the
-// minor page faults a process has taken.
+// page faults and processor time a process has taken.
 #pragma once
 
 #include <sys/types.h>
@@ -26,6 +26,10 @@ long countFrames(FrameCounter &counter, long frames, double seconds);
 
 void stopCounting(FrameCounter &counter);
 
-// Minor page faults of all threads of process `pid` so far, from
-// /proc/<pid>/stat; -1 when the process cannot be read.
-long minorFaults(pid_t pid);
+// What all threads of a process have used so far, from /proc/<pid>/stat.
+struct ProcessCounts {
+    long minorFaults = 0;
+    double cpuSeconds = 0; // user and system time
+};
+// False when the process cannot be read.
+bool readProcessCounts(pid_t pid, ProcessCounts &counts);

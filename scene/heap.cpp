@@ -12,8 +12,8 @@
 // the heap (older glibc rejects mmap thresholds above 32 MiB).
 bool keepFrameMemory() {
 #ifdef __GLIBC__
-    const bool mapped = mallopt(M_MMAP_THRESHOLD, 16 << 20) == 1;
-    const bool trimmed = mallopt(M_TRIM_THRESHOLD, 512 << 20) == 1;
+    const bool mapped = mallopt(M_MMAP_THRESHOLD, KEPT_MMAP_THRESHOLD) == 1;
+    const bool trimmed = mallopt(M_TRIM_THRESHOLD, KEPT_TRIM_THRESHOLD) == 1;
     return mapped && trimmed;
 #else
     return false;

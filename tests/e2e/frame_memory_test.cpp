@@ -30,34 +30,40 @@ std::string environmentOf(pid_t pid) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(FrameMemory, StartedWithoutEnvironmentFramesTakeFewPageFaults) {
+struct FrameMemory : ::testing::Test {
+    App app;
+    FrameCounter frames;
+    void TearDown() override {
+        stopCounting(frames);
+        stopApp(app);
+    }
+};
+
+TEST_F(FrameMemory, StartedWithoutEnvironmentFramesTakeFewPageFaults) {
     const char *display = std::getenv("DISPLAY");
     ASSERT_TRUE(display && *display) << "DISPLAY is not set";
     // The build without sanitizers: AddressSanitizer brings an allocator of
     // its own, on which glibc's settings have no effect. GLUT takes the
     // display from the command line.
-    App app;
     Launch bare;
     bare.program = "env";
     ASSERT_NO_FATAL_FAILURE(
         startApp(app, std::string("-i ") + TAVROLIN_PLAIN_EXE + " -display " + display, bare));
     EXPECT_EQ(environmentOf(app.pid), "") << "the program was started with an environment";
 
-    FrameCounter frames;
     ASSERT_TRUE(startCounting(frames, app.window)) << "no DAMAGE extension on " << display;
     ASSERT_EQ(countFrames(frames, WARM_UP_FRAMES, 30), WARM_UP_FRAMES)
         << "the spheres do not move: frames seen in 30 s";
-    const long before = minorFaults(app.pid);
+    ProcessCounts before, after;
+    const bool readBefore = readProcessCounts(app.pid, before);
     const long counted = countFrames(frames, WARM_UP_FRAMES + MEASURED_FRAMES, 60) - WARM_UP_FRAMES;
-    const long after = minorFaults(app.pid);
-    stopCounting(frames);
-    stopApp(app);
+    const bool readAfter = readProcessCounts(app.pid, after);
 
-    ASSERT_GE(before, 0) << "cannot read the program's page faults";
+    ASSERT_TRUE(readBefore && readAfter) << "cannot read the program's page faults";
     ASSERT_EQ(counted, MEASURED_FRAMES) << "frames seen in a minute after the warm-up";
-    const double perFrame = double(after - before) / double(counted);
-    EXPECT_LE(perFrame, MOST_FAULTS_PER_FRAME)
-        << after - before << " minor page faults in " << counted << " frames";
+    const long faults = after.minorFaults - before.minorFaults;
+    EXPECT_LE(double(faults) / double(counted), MOST_FAULTS_PER_FRAME)
+        << faults << " minor page faults in " << counted << " frames";
 }
 
 } // namespace

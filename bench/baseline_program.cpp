@@ -1,0 +1,30 @@
+// The baseline frame in a program of its own, built and started the naive
+// way: the program's start-up, window and animation, each frame drawn with
+// only the GL work of the scene's frame, and glibc's allocator left at its
+// defaults. scripts/bench compares its frame rate with the program's.
+#include <GL/glut.h>
+
+#include "baseline_frame.h"
+#include "scene/scene.h"
+#include "scene/track.h"
+#include "view/view.h"
+
+static void displayBaseline() {
+    drawBaselineFrame(prepareBaselineFrame(track, track.sphereCount));
+}
+
+int main(int argc, char **argv) {
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(300, 150);
+    glutInitWindowPosition(50, 50);
+    glutCreateWindow("Tavrolin baseline");
+    initGraphics();
+    viewSetBox(-15, 15, -15, 15, -100, 100);
+    viewSetPanGain(1.0f);
+    glutReshapeFunc(viewReshape);
+    glutIdleFunc(advanceScene);
+    glutDisplayFunc(displayBaseline);
+    glutMainLoop();
+    return 0;
+}
