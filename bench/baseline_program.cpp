@@ -5,6 +5,7 @@
 #include <GL/glut.h>
 
 #include "baseline_frame.h"
+#include "bench_window.h"
 #include "scene/scene.h"
 #include "scene/track.h"
 #include "view/view.h"
@@ -14,14 +15,7 @@ static void displayBaseline() {
 }
 
 int main(int argc, char **argv) {
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(300, 150);
-    glutInitWindowPosition(50, 50);
-    glutCreateWindow("Tavrolin baseline");
-    initGraphics();
-    viewSetBox(-15, 15, -15, 15, -100, 100);
-    viewSetPanGain(1.0f);
+    openSceneWindow(&argc, argv, "Tavrolin baseline");
     glutReshapeFunc(viewReshape);
     glutIdleFunc(advanceScene);
     glutDisplayFunc(displayBaseline);

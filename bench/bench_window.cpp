@@ -29,20 +29,24 @@ static void keepDriverMapped() {
     dl_iterate_phdr(pinDriver, nullptr);
 }
 
+void openSceneWindow(int *argc, char **argv, const char *title) {
+    glutInit(argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(300, 150);
+    glutInitWindowPosition(50, 50);
+    glutCreateWindow(title);
+    initGraphics();
+    viewSetBox(-15, 15, -15, 15, -100, 100);
+    viewSetPanGain(1.0f);
+}
+
 void openBenchWindow() {
     // GLUT gets no command-line options: those are the benchmark's.
     int argc = 1;
     char name[] = "frame_bench";
     char *argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(300, 150);
-    glutInitWindowPosition(50, 50);
-    glutCreateWindow("Tavrolin frame bench");
+    openSceneWindow(&argc, argv, "Tavrolin frame bench");
     keepDriverMapped();
-    initGraphics();
-    viewSetBox(-15, 15, -15, 15, -100, 100);
-    viewSetPanGain(1.0f);
 
     // Let the window be mapped and exposed before anything is timed. The
     // frames themselves are drawn by the benchmarks, not by GLUT's loop.
