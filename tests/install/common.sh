@@ -63,7 +63,9 @@ check_icons() {
             { fail "rsvg-convert cannot render $svg at $size"; continue; }
         # Pixels whose colour differs by more than 3 % in any channel; a few
         # are allowed for a different version of the renderer.
+        # (ImageMagick 7 adds the fraction in brackets after the count.)
         differing=$(compare -metric AE -fuzz 3% "$png" "$rendered" null: 2>&1) || true
+        differing=${differing%% *}
         [[ "$differing" =~ ^[0-9]+$ ]] && [ "$differing" -le $((size * size / 100)) ] ||
             fail "$png differs from the SVG rendered at $size px in $differing pixels (run scripts/icons)"
     done
