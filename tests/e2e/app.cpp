@@ -6,11 +6,14 @@
 // After gtest: Xlib defines macros such as None and Bool.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -48,8 +51,8 @@ static int ignoreXError(Display *, XErrorEvent *) {
     return 0;
 }
 
-// The top-level window named "Tavrolin" that belongs to no earlier run.
-static Window findWindow(Display *d) {
+// The mapped top-level window with this title.
+static Window findWindow(Display *d, const std::string &title) {
     Window root = DefaultRootWindow(d), parent, *children = nullptr;
     unsigned n = 0;
     Window found = 0;
@@ -58,7 +61,7 @@ static Window findWindow(Display *d) {
         char *name = nullptr;
         if (XFetchName(d, children[i], &name) && name) {
             XWindowAttributes a;
-            if (std::string(name) == "Tavrolin" && XGetWindowAttributes(d, children[i], &a) &&
+            if (name == title && XGetWindowAttributes(d, children[i], &a) &&
                 a.map_state == IsViewable)
                 found = children[i];
             XFree(name);
@@ -81,7 +84,8 @@ void startApp(App &app, const std::string &args, const Launch &launch) {
     Display *d = xDisplay();
     ASSERT_NE(d, nullptr);
     XSetErrorHandler(ignoreXError);
-    ASSERT_EQ(findWindow(d), Window(0)) << "a Tavrolin window from another run is still open";
+    ASSERT_EQ(findWindow(d, app.title), Window(0))
+        << "a window \"" << app.title << "\" from another run is still open";
 
     // The sanitizer build reports leaks of the GL driver, which it has
     // unloaded by exit time; the program's own allocations are checked with
@@ -118,12 +122,20 @@ void startApp(App &app, const std::string &args, const Launch &launch) {
         argv.push_back(w.data());
     argv.push_back(nullptr);
 
-    ASSERT_EQ(posix_spawnp(&app.pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()),
-              0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!app.outputPath.empty())
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, app.outputPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int spawned =
+        posix_spawnp(&app.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0) << program;
     const double deadline = now() + launch.startSeconds;
-    while (!(app.window = findWindow(d))) {
-        ASSERT_TRUE(isRunning(app)) << "tavrolin ended before showing its window";
-        ASSERT_LT(now(), deadline) << "no Tavrolin window after " << launch.startSeconds << " s";
+    while (!(app.window = findWindow(d, app.title))) {
+        ASSERT_TRUE(isRunning(app)) << program << " ended before showing its window";
+        ASSERT_LT(now(), deadline)
+            << "no window \"" << app.title << "\" after " << launch.startSeconds << " s";
         nap(0.05);
     }
     // The first frame is drawn once the window is mapped and reshaped. Until
@@ -165,7 +177,7 @@ void stopApp(App &app) {
     // finds its own.
     if (Display *d = xDisplay()) {
         const double deadline = now() + 10;
-        while (findWindow(d) && now() < deadline)
+        while (findWindow(d, app.title) && now() < deadline)
             nap(0.02);
     }
 }
@@ -196,6 +208,43 @@ void keyRepeated(const App &app, const std::string &keys, int n, int delayMs) {
     for (int i = 0; i < n; ++i)
         all += (i ? " " : "") + keys;
     key(app, "--delay " + std::to_string(delayMs) + " " + all);
+}
+
+void drive(const App &app, int x, int y, const std::string &script) {
+    focus(app);
+    const Geometry g = geometry(app);
+    std::ostringstream cmd;
+    cmd << "mousemove " << g.x + x << ' ' << g.y + y << " sleep 0.05";
+    std::istringstream words(script);
+    std::string word;
+    while (words >> word) {
+        if (word[0] != '@') {
+            cmd << ' ' << word;
+            continue;
+        }
+        const size_t comma = word.find(',');
+        const int dx = std::stoi(word.substr(1, comma - 1)), dy = std::stoi(word.substr(comma + 1));
+        const int steps = std::max(1, (std::max(std::abs(dx), std::abs(dy)) + 9) / 10);
+        for (int i = 1; i <= steps; ++i)
+            cmd << " mousemove " << g.x + x + dx * i / steps << ' ' << g.y + y + dy * i / steps
+                << " sleep 0.02";
+        x += dx;
+        y += dy;
+    }
+    xdotool(cmd.str());
+}
+
+void drag(const App &app, const std::string &modifiers, int x, int y, int dx, int dy) {
+    std::string down, up;
+    std::istringstream names(modifiers);
+    std::string name;
+    while (std::getline(names, name, '+')) {
+        down += "keydown " + name + ' ';
+        up = " keyup " + name + up;
+    }
+    drive(app, x, y,
+          down + "mousedown 1 @" + std::to_string(dx) + ',' + std::to_string(dy) + " mouseup 1" +
+              up);
 }
 
 Geometry geometry(const App &app) {

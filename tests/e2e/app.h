@@ -14,6 +14,10 @@ struct App {
     pid_t pid = -1;
     unsigned long window = 0; // X window id
     int exitStatus = -1;      // set once the process has been reaped
+    // Set before startApp for another program: the title of its window, and
+    // a file for its standard output (empty: the test's own).
+    std::string title = "Tavrolin";
+    std::string outputPath;
 };
 
 // Starts the program with the given extra arguments and waits until its
@@ -47,6 +51,15 @@ void focus(const App &app);
 void key(const App &app, const std::string &keys);
 // Types `keys` n times in one xdotool call, `delayMs` apart.
 void keyRepeated(const App &app, const std::string &keys, int n, int delayMs);
+// Runs one xdotool command line for a drag. The pointer first goes to
+// (x, y) in window pixels; "@dx,dy" in `script` moves it by (dx, dy) in
+// steps of at most 10 pixels with a short wait after each, so that the
+// program sees several motion events (the result must not depend on how
+// many); every other word goes to xdotool as it is.
+void drive(const App &app, int x, int y, const std::string &script);
+// A drag by (dx, dy) from (x, y) with the modifiers ("shift", "ctrl+alt",
+// or "" for none) held from before the press until after the release.
+void drag(const App &app, const std::string &modifiers, int x, int y, int dx, int dy);
 
 // The window's content as it is now.
 Picture capture(const App &app);

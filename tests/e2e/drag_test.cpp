@@ -192,50 +192,6 @@ std::string shiftMismatch(const Picture &before, const Picture &after, int dx, i
     return out.str();
 }
 
-// Runs one xdotool command line for a drag. The pointer first goes to
-// (x, y) in window pixels; "@dx,dy" in `script` moves it by (dx, dy) in
-// steps of at most 10 pixels with a short wait after each, so that the
-// program sees several motion events (the result must not depend on how
-// many); every other word goes to xdotool as it is.
-void drive(const App &app, int x, int y, const std::string &script) {
-    focus(app);
-    const Geometry g = geometry(app);
-    std::ostringstream cmd;
-    cmd << "mousemove " << g.x + x << ' ' << g.y + y << " sleep 0.05";
-    std::istringstream words(script);
-    std::string word;
-    while (words >> word) {
-        if (word[0] != '@') {
-            cmd << ' ' << word;
-            continue;
-        }
-        const size_t comma = word.find(',');
-        const int dx = std::stoi(word.substr(1, comma - 1)), dy = std::stoi(word.substr(comma + 1));
-        const int steps = std::max(1, (std::max(std::abs(dx), std::abs(dy)) + 9) / 10);
-        for (int i = 1; i <= steps; ++i)
-            cmd << " mousemove " << g.x + x + dx * i / steps << ' ' << g.y + y + dy * i / steps
-                << " sleep 0.02";
-        x += dx;
-        y += dy;
-    }
-    xdotool(cmd.str());
-}
-
-// A drag by (dx, dy) from (x, y) with the modifiers ("shift", "ctrl+alt",
-// or "" for none) held from before the press until after the release.
-void drag(const App &app, const std::string &modifiers, int x, int y, int dx, int dy) {
-    std::string down, up;
-    std::istringstream names(modifiers);
-    std::string name;
-    while (std::getline(names, name, '+')) {
-        down += "keydown " + name + ' ';
-        up = " keyup " + name + up;
-    }
-    drive(app, x, y,
-          down + "mousedown 1 @" + std::to_string(dx) + ',' + std::to_string(dy) + " mouseup 1" +
-              up);
-}
-
 struct Drag : ::testing::Test {
     App app;
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(startApp(app)); }
