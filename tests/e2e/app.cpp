@@ -273,6 +273,16 @@ std::vector<TopWindow> mappedTopWindows() {
     return found;
 }
 
+TopWindow waitForMenu(const App &app, double seconds) {
+    const double deadline = now() + seconds;
+    while (now() < deadline) {
+        for (const TopWindow &w : mappedTopWindows())
+            if (w.overrideRedirect && w.id != app.window) return w;
+        nap(0.03);
+    }
+    return {0, {0, 0, 0, 0}, false};
+}
+
 Picture capture(const App &app) {
     Picture p;
     Display *d = xDisplay();

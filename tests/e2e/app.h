@@ -98,5 +98,8 @@ struct TopWindow {
     bool overrideRedirect;
 };
 std::vector<TopWindow> mappedTopWindows();
+// Waits for a mapped override-redirect window other than the program's own:
+// the pop-up menu. Returns {0, ...} after `seconds`.
+TopWindow waitForMenu(const App &app, double seconds = 10);
 
 double now();

@@ -4,7 +4,6 @@
 
 #include <ostream>
 #include <string>
-#include <unistd.h>
 
 #include "app.h"
 
@@ -12,18 +11,6 @@ namespace {
 
 std::string point(int x, int y) {
     return std::to_string(x) + " " + std::to_string(y);
-}
-
-// Waits for a mapped override-redirect window other than the program's own:
-// the pop-up menu. Returns {0, ...} after `seconds`.
-TopWindow waitForMenu(const App &app, double seconds = 10) {
-    const double deadline = now() + seconds;
-    while (now() < deadline) {
-        for (const TopWindow &w : mappedTopWindows())
-            if (w.overrideRedirect && w.id != app.window) return w;
-        usleep(30000);
-    }
-    return {0, {0, 0, 0, 0}, false};
 }
 
 bool menuOpen(const App &app, unsigned long id) {

@@ -84,6 +84,29 @@ struct RingExample : ::testing::Test {
         ADD_FAILURE() << "picture saved as " << file;
         return false;
     }
+
+    // What the program's exit hook printed: its one line, read once the
+    // program has ended with status 0 after `how`.
+    struct Summary {
+        float ring = 0, sphere = 0;
+        int spheres = 0;
+        long redraws = 0;
+    };
+    Summary summaryAtExit(const std::string &how) {
+        Summary s;
+        EXPECT_TRUE(waitForExit(app, 10)) << "still running after " << how;
+        EXPECT_EQ(app.exitStatus, 0) << "after " << how;
+        std::ifstream in(app.outputPath);
+        std::string line, more;
+        std::getline(in, line);
+        EXPECT_FALSE(std::getline(in, more)) << "more than one line: " << more;
+        EXPECT_EQ(std::sscanf(line.c_str(),
+                              "ring radius %f, sphere radius %f, %d spheres, %ld redraws asked",
+                              &s.ring, &s.sphere, &s.spheres, &s.redraws),
+                  4)
+            << "after " << how << " the program printed \"" << line << "\"";
+        return s;
+    }
 };
 
 // One Ctrl+Alt drag from the window's centre and the sizes it leaves.
@@ -119,26 +142,32 @@ TEST_F(RingExample, CtrlAltDragsResizeWithinLimitsAndRunTheHooks) {
     }
 
     key(app, "Escape");
-    ASSERT_TRUE(waitForExit(app, 10)) << "still running after Escape";
-    EXPECT_EQ(app.exitStatus, 0);
-    std::ifstream in(app.outputPath);
-    std::string line, more;
-    std::getline(in, line);
-    EXPECT_FALSE(std::getline(in, more)) << "more than one line: " << more;
-    float ring = 0, sphere = 0;
-    int spheres = 0;
-    long redraws = 0;
-    ASSERT_EQ(std::sscanf(line.c_str(),
-                          "ring radius %f, sphere radius %f, %d spheres, %ld redraws asked", &ring,
-                          &sphere, &spheres, &redraws),
-              4)
-        << "the Escape hook printed \"" << line << "\"";
-    EXPECT_FLOAT_EQ(ring, 5);
-    EXPECT_FLOAT_EQ(sphere, 0.8f);
-    EXPECT_EQ(spheres, spheresFitting(5, 0.8));
+    const Summary said = summaryAtExit("Escape");
+    EXPECT_FLOAT_EQ(said.ring, 5);
+    EXPECT_FLOAT_EQ(said.sphere, 0.8f);
+    EXPECT_EQ(said.spheres, spheresFitting(5, 0.8));
     // Every press and release with Ctrl+Alt held asks for one at least.
     const long drags = sizeof RING_STEPS / sizeof RING_STEPS[0];
-    EXPECT_GE(redraws, 2 * drags);
+    EXPECT_GE(said.redraws, 2 * drags);
+}
+
+// "Quitter" in the right-button menu runs the program's menu hook, which
+// reports the sizes as they are, before the program ends with status 0.
+TEST_F(RingExample, QuitterRunsTheMenuHook) {
+    drag(app, "ctrl+alt", SIZE / 2, SIZE / 2, -20, -20);
+    ASSERT_TRUE(expectRing("smaller", 4, 0.8));
+    const Geometry g = geometry(app);
+    xdotool("mousemove " + std::to_string(g.x + SIZE / 2) + " " + std::to_string(g.y + SIZE / 2) +
+            " click 3");
+    const TopWindow menu = waitForMenu(app);
+    ASSERT_NE(menu.id, 0ul) << "no pop-up menu after the right button";
+    xdotool("mousemove " + std::to_string(menu.geometry.x + menu.geometry.width / 2) + " " +
+            std::to_string(menu.geometry.y + menu.geometry.height / 2) + " click 1");
+    const Summary said = summaryAtExit("Quitter");
+    EXPECT_FLOAT_EQ(said.ring, 4);
+    EXPECT_FLOAT_EQ(said.sphere, 0.8f);
+    EXPECT_EQ(said.spheres, spheresFitting(4, 0.8));
+    EXPECT_GE(said.redraws, 2);
 }
 
 // Drags with the other modifiers leave both sizes alone: an Alt drag moves
