@@ -3,18 +3,16 @@
 # clean prefix, moves the prefix elsewhere (nothing may depend on where it
 # was installed), and builds outside programs against it: the README's
 # example program once with CMake's find_package and once with pkg-config,
-# and the installed ring example with CMake.
+# and the installed ring example with CMake. Done for the library directory
+# of a prefix such as /usr/local (lib) and for Debian's multiarch one
+# (lib/<triplet>), which /usr gets.
 # Usage: check_view_package.sh SOURCE_DIR WORK_DIR VERSION CXX_COMPILER GENERATOR
 set -euo pipefail
 source=$1 work=$2 version=$3 cxx=$4 generator=$5
+. "$(dirname "$0")/common.sh"
 build=$work/release
-staging=$work/staging
-prefix=$work/prefix
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+strict="-Wall -Wextra -Wpedantic -Werror"
+
 # Runs a command with its output in a log file, which is shown if it fails.
 logged() {
     local log=$1
@@ -26,20 +24,46 @@ logged() {
     fi
 }
 
-# Only the library needs building; the Release tree is kept between runs.
-rm -rf "$staging" "$prefix" "$work/cmake_consumer" "$work/pc_consumer" "$work/ring"
-mkdir -p "$work"
-logged "$work/configure.log" cmake -S "$source" -B "$build" -G "$generator" \
-    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Release -DTAVROLIN_SANITIZE=OFF \
-    -DTAVROLIN_TESTS=OFF -DTAVROLIN_BENCH=OFF -DTAVROLIN_EXAMPLES=OFF
-logged "$work/build.log" cmake --build "$build" --target view -j"$(nproc)"
-logged "$work/install.log" cmake --install "$build" --component view-dev --prefix "$staging"
-mv "$staging" "$prefix"
+# The README's example program and CMake lines, as a reader would copy them:
+# the first cpp and cmake blocks of its section on the view module.
+readme_block() {
+    awk -v lang="$1" '
+        /^## / { inside = ($0 ~ /^## Using the view module/) }
+        inside && !done && $0 == "```" lang { copying = 1; next }
+        copying && $0 == "```" { copying = 0; done = 1; next }
+        copying { print }' "$source/README.md"
+}
+readme=$work/readme
+rm -rf "$readme"
+mkdir -p "$readme"
+readme_block cpp >"$readme/teapot.cpp"
+readme_block cmake >"$readme/CMakeLists.txt"
+for f in teapot.cpp CMakeLists.txt; do
+    [ -s "$readme/$f" ] || fail "no $f block in the README's view module section"
+done
+[ $failures -eq 0 ] || exit 1
 
-# Exactly the library, the public header, the two package descriptions and
-# the example's sources: no internal header, no program.
-libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
-expected=$(sort <<EOF_FILES
+# check_layout LIBDIR: installs with that library directory and builds the
+# outside programs against the result.
+check_layout() {
+    local libdir=$1
+    local out=$work/${libdir//\//_}
+    local staging=$out/staging prefix=$out/prefix
+    rm -rf "$out"
+    mkdir -p "$out"
+    # Only the library needs building; the Release tree is kept between runs.
+    logged "$out/configure.log" cmake -S "$source" -B "$build" -G "$generator" \
+        -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Release -DTAVROLIN_SANITIZE=OFF \
+        -DTAVROLIN_TESTS=OFF -DTAVROLIN_BENCH=OFF -DTAVROLIN_EXAMPLES=OFF \
+        -DCMAKE_INSTALL_LIBDIR="$libdir"
+    logged "$out/build.log" cmake --build "$build" --target view -j"$(nproc)"
+    logged "$out/install.log" cmake --install "$build" --component view-dev --prefix "$staging"
+    mv "$staging" "$prefix"
+
+    # Exactly the library, the public header, the two package descriptions
+    # and the example's sources: no internal header, no program.
+    local expected actual
+    expected=$(sort <<EOF_FILES
 $prefix/include/tavrolin/view.h
 $prefix/$libdir/libtavrolin-view.a
 $prefix/$libdir/cmake/TavrolinView/TavrolinViewConfig.cmake
@@ -50,88 +74,83 @@ $prefix/$libdir/pkgconfig/tavrolin-view.pc
 $prefix/share/doc/tavrolin-view/examples/ring/CMakeLists.txt
 $prefix/share/doc/tavrolin-view/examples/ring/ring.cpp
 EOF_FILES
-)
-actual=$(find "$prefix" -type f -o -type l | sort)
-[ "$actual" = "$expected" ] || fail "installed files differ from the expected ones:
+    )
+    actual=$(find "$prefix" -type f -o -type l | sort)
+    [ "$actual" = "$expected" ] || fail "installed files differ from the expected ones:
 $actual"
-header=$prefix/include/tavrolin/view.h
-cmp -s "$header" "$source/view/view.h" || fail "the installed header differs from view/view.h"
-grep -n '#include' "$header" && fail "the public header includes other headers"
-# The archive holds the module and nothing of the scene.
-archive=$prefix/$libdir/libtavrolin-view.a
-members=$(ar t "$archive" | sort | tr '\n' ' ')
-[ "$members" = "drag_math.cpp.o key_table.cpp.o keys.cpp.o mouse.cpp.o projection.cpp.o view_state.cpp.o " ] ||
-    fail "unexpected members in $archive: $members"
-stray=$(grep -rlF -e "$source" -e "$build" -e "$staging" "$prefix" || true)
-[ -z "$stray" ] || fail "installed files name the source, build or install tree: $stray"
+    local header=$prefix/include/tavrolin/view.h
+    cmp -s "$header" "$source/view/view.h" || fail "the installed header differs from view/view.h"
+    grep -n '#include' "$header" && fail "the public header includes other headers"
+    # The archive holds the module and nothing of the scene.
+    local members
+    members=$(ar t "$prefix/$libdir/libtavrolin-view.a" | sort | tr '\n' ' ')
+    [ "$members" = "drag_math.cpp.o key_table.cpp.o keys.cpp.o mouse.cpp.o projection.cpp.o view_state.cpp.o " ] ||
+        fail "unexpected members in libtavrolin-view.a: $members"
+    local stray
+    stray=$(grep -rlF -e "$source" -e "$build" -e "$staging" "$prefix" || true)
+    [ -z "$stray" ] || fail "installed files name the source, build or install tree: $stray"
 
-# The README's example program and CMake lines, as a reader would copy them:
-# the first cpp and cmake blocks of its section on the view module.
-readme_block() {
-    awk -v lang="$1" '
-        /^## / { inside = ($0 ~ /^## Using the view module/) }
-        inside && !done && $0 == "```" lang { copying = 1; next }
-        copying && $0 == "```" { copying = 0; done = 1; next }
-        copying { print }' "$source/README.md"
-}
-mkdir -p "$work/cmake_consumer/src" "$work/pc_consumer"
-readme_block cpp >"$work/cmake_consumer/src/teapot.cpp"
-readme_block cmake >"$work/cmake_consumer/src/CMakeLists.txt"
-for f in teapot.cpp CMakeLists.txt; do
-    [ -s "$work/cmake_consumer/src/$f" ] || fail "no $f block in the README's view module section"
-done
-[ $failures -eq 0 ] || exit 1
-strict="-Wall -Wextra -Wpedantic -Werror"
+    # CMake: the package from the moved prefix only, nothing from this tree.
+    logged "$out/cmake_consumer.log" cmake -S "$readme" -B "$out/cmake_consumer" \
+        -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_CXX_FLAGS="$strict"
+    local found
+    found=$(sed -n 's/^TavrolinView_DIR:PATH=//p' "$out/cmake_consumer/CMakeCache.txt")
+    [ "$found" = "$prefix/$libdir/cmake/TavrolinView" ] || fail "find_package used $found"
+    logged "$out/cmake_consumer_build.log" cmake --build "$out/cmake_consumer"
 
-# CMake: the package from the moved prefix only, nothing from this tree.
-logged "$work/cmake_consumer/configure.log" cmake -S "$work/cmake_consumer/src" \
-    -B "$work/cmake_consumer/build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$strict"
-found=$(sed -n 's/^TavrolinView_DIR:PATH=//p' "$work/cmake_consumer/build/CMakeCache.txt")
-[ "$found" = "$prefix/$libdir/cmake/TavrolinView" ] || fail "find_package used $found"
-logged "$work/cmake_consumer/build.log" cmake --build "$work/cmake_consumer/build"
-
-# pkg-config, with the prefix as the only place for the module.
-export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
-[ "$(pkg-config --modversion tavrolin-view)" = "$version" ] ||
-    fail "pkg-config gives version '$(pkg-config --modversion tavrolin-view)', not $version"
-flags=$(pkg-config --cflags --libs tavrolin-view)
-for flag in -ltavrolin-view -lglut -lGL; do
-    grep -qw -- "$flag" <<<"$flags" || fail "pkg-config flags lack $flag: $flags"
-done
-includedir=$(pkg-config --variable=includedir tavrolin-view)
-[ "$(realpath "$includedir")" = "$prefix/include" ] ||
-    fail "pkg-config's includedir $includedir is not $prefix/include"
-# shellcheck disable=SC2086 # the flags are words
-logged "$work/pc_consumer/build.log" "$cxx" -std=c++17 $strict \
-    "$work/cmake_consumer/src/teapot.cpp" $flags -o "$work/pc_consumer/teapot"
-
-# The installed ring example builds on its own as well.
-logged "$work/ring.log" cmake -S "$prefix/share/doc/tavrolin-view/examples/ring" \
-    -B "$work/ring" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$strict"
-logged "$work/ring_build.log" cmake --build "$work/ring"
-
-# Each program holds the module's code from the archive and needs freeglut
-# and GL at run time.
-for program in "$work/cmake_consumer/build/teapot" "$work/pc_consumer/teapot" \
-    "$work/ring/tavrolin-ring"; do
-    [ -x "$program" ] || {
-        fail "$program was not built"
-        continue
-    }
-    defined=$(nm -C --defined-only "$program")
-    for symbol in 'viewMouseMotion(int, int)' 'viewKey(unsigned char, int, int)' 'viewReshape(int, int)'; do
-        grep -qF " T $symbol" <<<"$defined" || fail "$program does not contain $symbol"
+    # pkg-config, with the prefix as the only place for the module.
+    local flags includedir
+    export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
+    [ "$(pkg-config --modversion tavrolin-view)" = "$version" ] ||
+        fail "pkg-config gives version '$(pkg-config --modversion tavrolin-view)', not $version"
+    flags=$(pkg-config --cflags --libs tavrolin-view)
+    for flag in -ltavrolin-view -lglut -lGL; do
+        grep -qw -- "$flag" <<<"$flags" || fail "pkg-config flags lack $flag: $flags"
     done
-    needed=$(objdump -p "$program" | awk '$1 == "NEEDED" {print $2}' | tr '\n' ' ')
-    grep -q 'libglut\.so' <<<"$needed" || fail "$program does not need freeglut: $needed"
-    grep -Eq 'lib(GL|OpenGL)\.so' <<<"$needed" || fail "$program does not need a GL library: $needed"
+    includedir=$(pkg-config --variable=includedir tavrolin-view)
+    [ "$(realpath "$includedir")" = "$prefix/include" ] ||
+        fail "pkg-config's includedir $includedir is not $prefix/include"
+    mkdir -p "$out/pc_consumer"
+    # shellcheck disable=SC2086 # the flags are words
+    logged "$out/pc_consumer.log" "$cxx" -std=c++17 $strict "$readme/teapot.cpp" $flags \
+        -o "$out/pc_consumer/teapot"
+
+    # The installed ring example builds on its own as well.
+    logged "$out/ring.log" cmake -S "$prefix/share/doc/tavrolin-view/examples/ring" \
+        -B "$out/ring" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
+        -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$strict"
+    logged "$out/ring_build.log" cmake --build "$out/ring"
+
+    # Each program holds the module's code from the archive and needs
+    # freeglut and GL at run time.
+    local program defined needed symbol
+    for program in "$out/cmake_consumer/teapot" "$out/pc_consumer/teapot" \
+        "$out/ring/tavrolin-ring"; do
+        [ -x "$program" ] || {
+            fail "$program was not built"
+            continue
+        }
+        defined=$(nm -C --defined-only "$program")
+        for symbol in 'viewMouseMotion(int, int)' 'viewKey(unsigned char, int, int)' \
+            'viewReshape(int, int)'; do
+            grep -qF " T $symbol" <<<"$defined" || fail "$program does not contain $symbol"
+        done
+        needed=$(objdump -p "$program" | awk '$1 == "NEEDED" {print $2}' | tr '\n' ' ')
+        grep -q 'libglut\.so' <<<"$needed" || fail "$program does not need freeglut: $needed"
+        grep -Eq 'lib(GL|OpenGL)\.so' <<<"$needed" ||
+            fail "$program does not need a GL library: $needed"
+    done
+}
+
+multiarch=$("$cxx" -print-multiarch 2>/dev/null || true)
+for libdir in lib ${multiarch:+lib/$multiarch}; do
+    check_layout "$libdir"
 done
 
 if [ $failures -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1
 fi
-echo "Installed the view module into $prefix; built the README's program with CMake and with" \
-    "pkg-config and the ring example with CMake"
+echo "Installed the view module into clean prefixes; built the README's program with CMake and" \
+    "with pkg-config and the ring example with CMake against each"
