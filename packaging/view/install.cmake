@@ -61,7 +61,11 @@ install(FILES ${PROJECT_BINARY_DIR}/tavrolin-view.pc
         DESTINATION ${VIEW_PKGCONFIG_DIR}
         COMPONENT ${VIEW_COMPONENT} EXCLUDE_FROM_ALL)
 
-# The example, as sources that build against the installed package.
+# The licence, and the example as sources that build against the installed
+# package.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tavrolin-view
+        COMPONENT ${VIEW_COMPONENT} EXCLUDE_FROM_ALL)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/ring/ring.cpp
               ${PROJECT_SOURCE_DIR}/examples/ring/CMakeLists.txt
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tavrolin-view/examples/ring

@@ -60,8 +60,8 @@ check_layout() {
     logged "$out/install.log" cmake --install "$build" --component view-dev --prefix "$staging"
     mv "$staging" "$prefix"
 
-    # Exactly the library, the public header, the two package descriptions
-    # and the example's sources: no internal header, no program.
+    # Exactly the library, the public header, the two package descriptions,
+    # the licence and the example's sources: no internal header, no program.
     local expected actual
     expected=$(sort <<EOF_FILES
 $prefix/include/tavrolin/view.h
@@ -71,6 +71,7 @@ $prefix/$libdir/cmake/TavrolinView/TavrolinViewConfigVersion.cmake
 $prefix/$libdir/cmake/TavrolinView/TavrolinViewTargets.cmake
 $prefix/$libdir/cmake/TavrolinView/TavrolinViewTargets-release.cmake
 $prefix/$libdir/pkgconfig/tavrolin-view.pc
+$prefix/share/doc/tavrolin-view/LICENSE
 $prefix/share/doc/tavrolin-view/examples/ring/CMakeLists.txt
 $prefix/share/doc/tavrolin-view/examples/ring/ring.cpp
 EOF_FILES
@@ -80,6 +81,8 @@ EOF_FILES
 $actual"
     local header=$prefix/include/tavrolin/view.h
     cmp -s "$header" "$source/view/view.h" || fail "the installed header differs from view/view.h"
+    cmp -s "$prefix/share/doc/tavrolin-view/LICENSE" "$source/LICENSE" ||
+        fail "the installed licence differs from LICENSE"
     grep -n '#include' "$header" && fail "the public header includes other headers"
     # The archive holds the module and nothing of the scene.
     local members
