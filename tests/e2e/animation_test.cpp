@@ -15,13 +15,9 @@
 namespace {
 
 const WorldMap MAP = worldMap(300, 150);
-const double PI = 3.14159; // as the program writes it
+const double PI = PROGRAM_PI;
 
-struct Animation : ::testing::Test {
-    App app;
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startApp(app)); }
-    void TearDown() override { stopApp(app); }
-
+struct Animation : AppTest {
     // Types `name` n times in one go.
     void press(const std::string &name, int n = 1) { keyRepeated(app, name, n, 2); }
 };
@@ -47,29 +43,6 @@ double cpuDuring(pid_t pid, double seconds) {
     const double before = cpuSeconds(pid);
     usleep(useconds_t(seconds * 1e6));
     return cpuSeconds(pid) - before;
-}
-
-// Arc length from the left end of the top straight, clockwise, of the track
-// point nearest to world (x, y).
-double arcLength(double x, double y, double R, double L) {
-    if (x >= L / 2) return L + R * std::atan2(x - L / 2, y);
-    if (x <= -L / 2) return 2 * L + PI * R + R * std::atan2(-L / 2 - x, -y);
-    if (y > 0) return x + L / 2;
-    return L + PI * R + (L / 2 - x);
-}
-
-// What is wrong with `p` as a picture of `count` spheres on the track (R, L).
-std::string spheresOnTrack(const Picture &p, size_t count, double R, double L) {
-    const std::vector<Blob> discs = findDiscs(p);
-    std::ostringstream wrong;
-    if (discs.size() != count) wrong << discs.size() << " discs, expected " << count << "; ";
-    for (const Blob &b : discs) {
-        const double x = MAP.toWorldX(b.x), y = MAP.toWorldY(b.y);
-        const double d = distanceToStadium(x, y, R, L);
-        if (d >= 0.3)
-            wrong << "disc at world (" << x << ", " << y << ") is " << d << " off the track; ";
-    }
-    return wrong.str();
 }
 
 TEST_F(Animation, RunsPausesAndResumes) {
@@ -98,7 +71,7 @@ const double R0 = 8, L0 = 37; // the track at start
 double singleSphereArc(const Picture &p) {
     const std::vector<Blob> discs = findDiscs(p);
     if (discs.size() != 1) return -1;
-    return arcLength(MAP.toWorldX(discs[0].x), MAP.toWorldY(discs[0].y), R0, L0);
+    return stadiumArcLength(MAP.toWorldX(discs[0].x), MAP.toWorldY(discs[0].y), R0, L0);
 }
 
 // The phase is brought back into the lap with a remainder, so after the
@@ -145,7 +118,7 @@ TEST_F(Animation, SpheresStayOnAShrunkTrack) {
         const Picture two =
             waitForPicture(app, [&](const Picture &p) { return spheresOnTrack(p, 2, R0, L0); });
         for (const Blob &b : findDiscs(two)) {
-            const double a = arcLength(MAP.toWorldX(b.x), MAP.toWorldY(b.y), R0, L0);
+            const double a = stadiumArcLength(MAP.toWorldX(b.x), MAP.toWorldY(b.y), R0, L0);
             if (a >= bottomStart + 0.3 && a <= bottomStart + 18.3) phase = a;
         }
         if (phase < 0) xdotool("key minus space");

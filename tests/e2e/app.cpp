@@ -26,7 +26,7 @@ double now() {
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-static void nap(double seconds) {
+void nap(double seconds) {
     usleep(useconds_t(seconds * 1e6));
 }
 
@@ -356,6 +356,20 @@ Picture waitForChange(const App &app, const Picture &before, double seconds) {
         nap(0.03);
     }
     return Picture{};
+}
+
+Picture waitForCapture(const App &app, const PictureCheck &check, double seconds) {
+    const double deadline = now() + seconds;
+    for (;;) {
+        const Picture p = capture(app);
+        const std::string wrong = p.empty() ? "the window cannot be captured" : check(p);
+        if (wrong.empty()) return p;
+        if (now() > deadline) {
+            ADD_FAILURE() << "no such picture within " << seconds << " s: " << wrong;
+            return p;
+        }
+        nap(0.05);
+    }
 }
 
 Picture waitForPicture(const App &app, const PictureCheck &check, double seconds) {

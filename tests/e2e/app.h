@@ -3,6 +3,8 @@
 // wait for it to exit.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -78,6 +80,10 @@ Picture pauseSurely(const App &app, size_t spheres);
 Picture waitForChange(const App &app, const Picture &before, double seconds = 10);
 // What is wrong with a picture, or an empty string when it is as expected.
 using PictureCheck = std::function<std::string(const Picture &)>;
+// Waits until a capture of the window passes `check` and returns it, whether
+// or not the picture is still changing (for a running animation). After
+// `seconds` fails the test with what the last capture got wrong.
+Picture waitForCapture(const App &app, const PictureCheck &check, double seconds = 20);
 // For a paused animation: waits until the window shows a picture that passes
 // `check` and stays unchanged, so that a passing picture on the way to
 // another one does not count, and returns it. After `seconds` fails the test
@@ -103,3 +109,13 @@ std::vector<TopWindow> mappedTopWindows();
 TopWindow waitForMenu(const App &app, double seconds = 10);
 
 double now();
+// Sleeps for `seconds`.
+void nap(double seconds);
+
+// A test with the program started as it is by default; it is killed if the
+// test leaves it running.
+struct AppTest : ::testing::Test {
+    App app;
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startApp(app)); }
+    void TearDown() override { stopApp(app); }
+};

@@ -20,10 +20,6 @@ const double R = 8, L = 37;
 const int WIDTH = 300, HEIGHT = 150;
 const double PIXELS_PER_UNIT = 5;
 
-struct Point {
-    double x, y;
-};
-
 // The mouse part of the view: turns in degrees and the zoom.
 struct View {
     double rotX, rotY, rotZ, zoom;
@@ -78,30 +74,6 @@ std::vector<Point> sphereCentres(const Picture &p) {
     for (const Blob &b : findDiscs(p))
         centres.push_back({map.toWorldX(b.x), map.toWorldY(b.y)});
     return centres;
-}
-
-// The drawn run through (x, y) along the column x, in pixels; a single
-// pixel lit exactly to the background grey inside a sphere does not end it.
-int verticalRun(const Picture &p, int x, int y) {
-    auto drawn = [&](int yy) { return yy >= 0 && yy < p.height && !p.isBackground(x, yy); };
-    int top = y, bottom = y;
-    for (;;) {
-        if (drawn(top - 1))
-            --top;
-        else if (drawn(top - 2))
-            top -= 2;
-        else
-            break;
-    }
-    for (;;) {
-        if (drawn(bottom + 1))
-            ++bottom;
-        else if (drawn(bottom + 2))
-            bottom += 2;
-        else
-            break;
-    }
-    return bottom - top + 1;
 }
 
 // What in the picture disagrees with the view, or "" when nothing does:
@@ -192,11 +164,7 @@ std::string shiftMismatch(const Picture &before, const Picture &after, int dx, i
     return out.str();
 }
 
-struct Drag : ::testing::Test {
-    App app;
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startApp(app)); }
-    void TearDown() override { stopApp(app); }
-};
+struct Drag : AppTest {};
 
 // A scripted drag and the view it must leave.
 struct ViewCase {

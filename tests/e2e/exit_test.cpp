@@ -19,11 +19,7 @@ bool menuOpen(const App &app, unsigned long id) {
     return false;
 }
 
-struct Exit : ::testing::Test {
-    App app;
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startApp(app)); }
-    void TearDown() override { stopApp(app); }
-};
+struct Exit : AppTest {};
 
 TEST_F(Exit, EscapeEndsWithStatusZero) {
     key(app, "Escape");

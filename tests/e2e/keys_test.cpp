@@ -19,11 +19,7 @@ const int W = 300, H = 150;
 const WorldMap MAP = worldMap(W, H);
 const double PX = MAP.scale; // pixels per world unit
 
-struct Keys : ::testing::Test {
-    App app;
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startApp(app)); }
-    void TearDown() override { stopApp(app); }
-
+struct Keys : AppTest {
     // Types `name` (a key or chord in xdotool's syntax) n times in one go.
     void press(const std::string &name, int n = 1) { keyRepeated(app, name, n, 4); }
 
@@ -35,39 +31,6 @@ struct Keys : ::testing::Test {
         EXPECT_TRUE(p == expected) << "after " << n << " x " << name;
     }
 };
-
-// Complaints about discs whose centre is not on the stadium (R, L).
-std::string offStadium(const std::vector<Blob> &discs, double R, double L) {
-    std::ostringstream wrong;
-    for (const Blob &b : discs) {
-        const double x = MAP.toWorldX(b.x), y = MAP.toWorldY(b.y);
-        const double d = distanceToStadium(x, y, R, L);
-        if (d >= 0.3)
-            wrong << "disc at world (" << x << ", " << y << ") is " << d << " off the track R " << R
-                  << " L " << L << "; ";
-    }
-    return wrong.str();
-}
-
-std::string discCount(const std::vector<Blob> &discs, size_t expected) {
-    if (discs.size() == expected) return "";
-    return std::to_string(discs.size()) + " discs, expected " + std::to_string(expected) + "; ";
-}
-
-// Number of drawn pixels in the column through (x, y), going up and down from
-// there until two background pixels in a row: the height of a disc through
-// its centre. A single pixel whose shading equals the background does not
-// end the run.
-int verticalRun(const Picture &p, double x, double y) {
-    const int col = int(x), row = int(y);
-    int top = row, bottom = row;
-    while (top - 2 >= 0 && !(p.isBackground(col, top - 1) && p.isBackground(col, top - 2)))
-        --top;
-    while (bottom + 2 < p.height &&
-           !(p.isBackground(col, bottom + 1) && p.isBackground(col, bottom + 2)))
-        ++bottom;
-    return bottom - top + 1;
-}
 
 // True if some disc of `discs` lies within `tolerance` pixels of (x, y).
 bool hasDiscNear(const std::vector<Blob> &discs, double x, double y, double tolerance) {
@@ -81,13 +44,13 @@ TEST_F(Keys, PlusAddsASphereAndMinusStopsAtOne) {
     press("plus");
     waitForPicture(app, [](const Picture &p) {
         const std::vector<Blob> discs = findDiscs(p);
-        return discCount(discs, 41) + offStadium(discs, 8, 37);
+        return discCountWrong(discs, 41) + discsOffTrack(discs, MAP, 8, 37);
     });
     // From 41, 45 presses would go below zero; the count stops at one.
     press("minus", 45);
     waitForPicture(app, [](const Picture &p) {
         const std::vector<Blob> discs = findDiscs(p);
-        return discCount(discs, 1) + offStadium(discs, 8, 37);
+        return discCountWrong(discs, 1) + discsOffTrack(discs, MAP, 8, 37);
     });
 }
 
@@ -103,7 +66,7 @@ TEST_F(Keys, SphereSizeKeys) {
     const auto meanHeight = [&](const Picture &p) {
         double sum = 0;
         for (const Blob &b : onStraights)
-            sum += verticalRun(p, b.x, b.y);
+            sum += verticalRun(p, int(b.x), int(b.y));
         return sum / onStraights.size();
     };
     EXPECT_NEAR(meanHeight(start), 2 * PX, 0.8);
@@ -145,7 +108,7 @@ TEST_F(Keys, TrackSizeKeys) {
         waitForPicture(app, [&](const Picture &p) {
             const std::vector<Blob> discs = findDiscs(p);
             std::ostringstream wrong;
-            wrong << discCount(discs, 40) << offStadium(discs, R, L);
+            wrong << discCountWrong(discs, 40) << discsOffTrack(discs, MAP, R, L);
             // Spheres ride the straights at y = +-R, so the height is exact;
             // the track's ends are at x = +-(L/2 + R) and a sphere may stand
             // out by up to its radius.
@@ -184,7 +147,7 @@ TEST_F(Keys, XTurnsTheTrackEdgeOnAndBack) {
 std::string turnedAboutY(const std::vector<Blob> &before, const std::vector<Blob> &after,
                          double degrees) {
     std::ostringstream wrong;
-    wrong << discCount(after, before.size());
+    wrong << discCountWrong(after, before.size());
     const double c = std::cos(degrees * DEG);
     for (const Blob &b : before) {
         const double x = MAP.cx + (b.x - MAP.cx) * c;
@@ -353,7 +316,7 @@ TEST_P(CtrlPresets, FlipAndRestore) {
     waitForPicture(app, [&](const Picture &p) {
         const std::vector<Blob> seen = findDiscs(p);
         std::ostringstream wrong;
-        wrong << discCount(seen, discs.size());
+        wrong << discCountWrong(seen, discs.size());
         for (const Blob &b : discs) {
             const double x = preset.mirrorX ? W - b.x : b.x;
             const double y = preset.mirrorY ? H - b.y : b.y;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 bool Picture::isBackground(int x, int y) const {
     const uint8_t *c = at(x, y);
@@ -93,6 +94,28 @@ std::vector<Blob> findDiscs(const Picture &p, int erosions) {
     return blobs;
 }
 
+int verticalRun(const Picture &p, int x, int y) {
+    auto drawn = [&](int yy) { return yy >= 0 && yy < p.height && !p.isBackground(x, yy); };
+    int top = y, bottom = y;
+    for (;;) {
+        if (drawn(top - 1))
+            --top;
+        else if (drawn(top - 2))
+            top -= 2;
+        else
+            break;
+    }
+    for (;;) {
+        if (drawn(bottom + 1))
+            ++bottom;
+        else if (drawn(bottom + 2))
+            bottom += 2;
+        else
+            break;
+    }
+    return bottom - top + 1;
+}
+
 int drawnPixels(const Picture &p) {
     int n = 0;
     for (int y = 0; y < p.height; ++y)
@@ -121,6 +144,47 @@ WorldMap worldMap(int w, int h) {
 double distanceToStadium(double x, double y, double R, double L) {
     const double cx = std::clamp(x, -L / 2, L / 2);
     return std::fabs(std::hypot(x - cx, y) - R);
+}
+
+Point stadiumPoint(double s, double R, double L, double offset) {
+    const double r = R + offset, half = PROGRAM_PI * R;
+    if (s < L) return {s - L / 2, r};
+    s -= L;
+    if (s < half) return {L / 2 + r * std::sin(s / R), r * std::cos(s / R)};
+    s -= half;
+    if (s < L) return {L / 2 - s, -r};
+    s -= L;
+    return {-L / 2 - r * std::sin(s / R), -r * std::cos(s / R)};
+}
+
+double stadiumArcLength(double x, double y, double R, double L) {
+    if (x >= L / 2) return L + R * std::atan2(x - L / 2, y);
+    if (x <= -L / 2) return 2 * L + PROGRAM_PI * R + R * std::atan2(-L / 2 - x, -y);
+    if (y > 0) return x + L / 2;
+    return L + PROGRAM_PI * R + (L / 2 - x);
+}
+
+std::string discsOffTrack(const std::vector<Blob> &discs, const WorldMap &map, double R, double L) {
+    std::ostringstream wrong;
+    for (const Blob &b : discs) {
+        const double x = map.toWorldX(b.x), y = map.toWorldY(b.y);
+        const double d = distanceToStadium(x, y, R, L);
+        if (d >= 0.3)
+            wrong << "disc at world (" << x << ", " << y << ") is " << d << " off the track R " << R
+                  << " L " << L << "; ";
+    }
+    return wrong.str();
+}
+
+std::string discCountWrong(const std::vector<Blob> &discs, size_t expected) {
+    if (discs.size() == expected) return "";
+    return std::to_string(discs.size()) + " discs, expected " + std::to_string(expected) + "; ";
+}
+
+std::string spheresOnTrack(const Picture &p, size_t count, double R, double L) {
+    if (p.empty()) return "no picture";
+    const std::vector<Blob> discs = findDiscs(p);
+    return discCountWrong(discs, count) + discsOffTrack(discs, worldMap(p.width, p.height), R, L);
 }
 
 float afterKeys(float value, int times) {

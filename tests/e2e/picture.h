@@ -2,9 +2,15 @@
 // on it: background, sphere discs, and mapping to world coordinates.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// A point in window pixels or world units, as the context says.
+struct Point {
+    double x, y;
+};
 
 struct Picture {
     int width = 0, height = 0;
@@ -38,6 +44,12 @@ struct Blob {
 // need 1, which still removes the outline where it runs straight.
 std::vector<Blob> findDiscs(const Picture &p, int erosions = 2);
 
+// Number of drawn pixels in the column x through row y, going up and down
+// from there until two background pixels in a row: the height of a disc
+// through its centre. A single pixel inside a sphere whose shading happens to
+// equal the background grey does not end the run.
+int verticalRun(const Picture &p, int x, int y);
+
 // Number of pixels that differ from the background.
 int drawnPixels(const Picture &p);
 // Bounding box of all drawn pixels: {minX, minY, maxX, maxY}, or all -1.
@@ -63,6 +75,25 @@ WorldMap worldMap(int w, int h);
 // Distance in world units from (x, y) to the stadium with turn radius R and
 // straights of length L.
 double distanceToStadium(double x, double y, double R, double L);
+// The stadium's half-circle length, with pi as the program writes it.
+constexpr double PROGRAM_PI = 3.14159;
+// The point `offset` world units outside the stadium (R, L) (inside when
+// negative) at arc length s from the left end of the top straight, going
+// clockwise as the spheres do: right along the top, down the right turn,
+// left along the bottom and up the left turn. s runs from 0 to 2L + 2 pi R.
+Point stadiumPoint(double s, double R, double L, double offset = 0);
+// The arc length of the stadium point nearest to world (x, y): the inverse
+// of stadiumPoint.
+double stadiumArcLength(double x, double y, double R, double L);
+
+// Complaints about the discs whose centre lies more than 0.3 world units off
+// the stadium (R, L), as `map` maps the window; "" when there is none.
+std::string discsOffTrack(const std::vector<Blob> &discs, const WorldMap &map, double R, double L);
+// A complaint if there are not `expected` discs, else "".
+std::string discCountWrong(const std::vector<Blob> &discs, size_t expected);
+// What is wrong with `p` as a picture of `count` separate spheres centred on
+// the stadium (R, L) in the program's view box; "" when nothing is.
+std::string spheresOnTrack(const Picture &p, size_t count, double R, double L);
 
 // A value after the scene's keys multiplied it (times > 0) or divided it
 // (times < 0) by 1.01f, step by step in float as the program does.

@@ -19,21 +19,8 @@ namespace {
 
 const float R0 = 8, L0 = 37; // default turn radius and straight length
 
-void napSeconds(double s) {
-    usleep(useconds_t(s * 1e6));
-}
-
 float lapLength(float R, float L) {
     return 2 * L + 6.28318 * R;
-}
-
-// Types `count` copies of one key in a single xdotool call, 1 ms apart.
-void typeRepeated(const App &app, const std::string &keyName, int count) {
-    std::string keys;
-    for (int i = 0; i < count; ++i)
-        keys += " " + keyName;
-    focus(app);
-    xdotool("key --delay 1" + keys);
 }
 
 // Resident memory of a process in kB, from /proc; -1 if it cannot be read.
@@ -45,36 +32,30 @@ long residentKb(pid_t pid) {
     return -1;
 }
 
-struct Point {
-    double x, y;
-};
-
-// A point `offset` world units outside (negative: inside) the stadium, at
-// the fraction `t` of its length from the left end of the top straight.
-Point stadiumPoint(double t, double offset, double R, double L) {
-    const double P = 2 * L + 2 * M_PI * R;
-    double s = t * P;
-    const double r = R + offset;
-    if (s < L) return {s - L / 2, r};
-    s -= L;
-    if (s < M_PI * R) return {L / 2 + r * std::sin(s / R), r * std::cos(s / R)};
-    s -= M_PI * R;
-    if (s < L) return {L / 2 - s, -r};
-    s -= L;
-    return {-L / 2 - r * std::sin(s / R), -r * std::cos(s / R)};
-}
-
 // Share of `samples` points, evenly spread along the stadium at `offset`,
 // where the picture is drawn (not background).
 double drawnShareAlong(const Picture &p, double offset, double R, double L, int samples = 300) {
     const WorldMap map = worldMap(p.width, p.height);
     int drawn = 0;
     for (int i = 0; i < samples; ++i) {
-        const Point w = stadiumPoint((i + 0.5) / samples, offset, R, L);
+        const Point w = stadiumPoint((i + 0.5) / samples * lapLength(R, L), R, L, offset);
         const int x = int(map.toPixelX(w.x)), y = int(map.toPixelY(w.y));
         if (x >= 0 && y >= 0 && x < p.width && y < p.height && !p.isBackground(x, y)) ++drawn;
     }
     return double(drawn) / samples;
+}
+
+// Complaints about the shares drawn along the stadium at each of `offsets`
+// that lie outside [low, high]; "" when none does.
+std::string bandShares(const Picture &p, std::initializer_list<double> offsets, double low,
+                       double high) {
+    std::ostringstream wrong;
+    for (double offset : offsets) {
+        const double share = drawnShareAlong(p, offset, R0, L0);
+        if (share < low || share > high)
+            wrong << share << " drawn at " << offset << " from the track; ";
+    }
+    return wrong.str();
 }
 
 // The largest distance from the stadium of any drawn pixel's centre.
@@ -87,35 +68,6 @@ double farthestDrawnPixel(const Picture &p, double R, double L) {
                 farthest = std::max(farthest, distanceToStadium(map.toWorldX(x + 0.5),
                                                                 map.toWorldY(y + 0.5), R, L));
     return farthest;
-}
-
-// Every disc is one sphere whose centre lies on the stadium.
-void expectDiscsOnTrack(const Picture &p, size_t count, double R, double L) {
-    const std::vector<Blob> discs = findDiscs(p);
-    EXPECT_EQ(discs.size(), count);
-    const WorldMap map = worldMap(p.width, p.height);
-    for (const Blob &b : discs) {
-        const double x = map.toWorldX(b.x), y = map.toWorldY(b.y);
-        EXPECT_LT(distanceToStadium(x, y, R, L), 0.3)
-            << "disc at world (" << x << ", " << y << ") is off the track R " << R << ", L " << L;
-    }
-}
-
-// Waits until `ok` holds for a capture of the window; returns that capture,
-// or fails the test after `seconds` and returns the last one.
-template <typename Condition>
-Picture waitForCapture(const App &app, double seconds, const char *what, Condition ok) {
-    const double deadline = now() + seconds;
-    Picture p = capture(app);
-    while (p.empty() || !ok(p)) {
-        if (now() > deadline) {
-            ADD_FAILURE() << "after " << seconds << " s: " << what;
-            return p;
-        }
-        napSeconds(0.1);
-        p = capture(app);
-    }
-    return p;
 }
 
 struct Robustness : ::testing::Test {
@@ -144,7 +96,7 @@ TEST_F(Robustness, SoakKeepsMemoryFlatAndKeepsAnimating) {
     const double start = now();
     Picture last = capture(app);
     ASSERT_FALSE(waitForChange(app, last).empty()) << "not animating at start";
-    napSeconds(std::max(0.0, start + WARM_UP - now()));
+    nap(std::max(0.0, start + WARM_UP - now()));
 
     std::vector<long> samples;
     double nextCheck = now() + 10;
@@ -159,7 +111,7 @@ TEST_F(Robustness, SoakKeepsMemoryFlatAndKeepsAnimating) {
                 << "frozen " << now() - start << " s into the run";
             nextCheck += 10;
         }
-        napSeconds(PERIOD);
+        nap(PERIOD);
     }
     ASSERT_GE(samples.size(), 30u);
 
@@ -279,12 +231,12 @@ bool menuEpisode(const App &app, std::mt19937 &rng) {
             moveTo({(at.x + away.x) / 2, (at.y + away.y) / 2}) + moveTo(away) + " mouseup 3" + up);
     const double deadline = now() + 5;
     while (!menuShown() && now() < deadline)
-        napSeconds(0.02);
+        nap(0.02);
     const bool opened = menuShown();
     if (opened) xdotool(moveTo(away).substr(1) + " click 1");
     const double closeBy = now() + 5;
     while (menuShown() && now() < closeBy)
-        napSeconds(0.02);
+        nap(0.02);
     EXPECT_FALSE(menuShown()) << "the menu stayed open after a click away from it";
     return opened;
 }
@@ -295,7 +247,7 @@ void resizeTo(const App &app, int w, int h) {
     const double deadline = now() + 5;
     while (geometry(app).width != w || geometry(app).height != h) {
         ASSERT_LT(now(), deadline) << "window not resized to " << w << " x " << h;
-        napSeconds(0.02);
+        nap(0.02);
     }
 }
 
@@ -355,32 +307,39 @@ TEST_F(Robustness, InputStormThenEscapeExitsCleanly) {
 
 TEST_F(Robustness, MinusFarBelowOneLeavesOneSphere) {
     ASSERT_NO_FATAL_FAILURE(startApp(app));
-    typeRepeated(app, "minus", 100);
+    keyRepeated(app, "minus", 100, 1);
     const Picture p = pauseSurely(app, 1);
     ASSERT_TRUE(isRunning(app));
-    expectDiscsOnTrack(p, 1, R0, L0);
+    EXPECT_EQ(spheresOnTrack(p, 1, R0, L0), "");
 }
 
 TEST_F(Robustness, TwoThousandMoreSpheresStillDrawAndAnswer) {
     ASSERT_NO_FATAL_FAILURE(startApp(app));
     key(app, "space"); // paused: each batch of keys then costs one frame
-    typeRepeated(app, "plus", 2000);
+    keyRepeated(app, "plus", 2000, 1);
     // 2040 spheres a twentieth of a unit apart draw one band of width 2 all
     // along the track, and nothing away from it.
-    const Picture band = waitForCapture(app, 60, "no band of spheres", [](const Picture &p) {
-        return drawnShareAlong(p, 0.75, R0, L0) >= 0.98 &&
-               drawnShareAlong(p, -0.75, R0, L0) >= 0.98;
-    });
+    const Picture band = waitForCapture(
+        app,
+        [](const Picture &p) {
+            return bandShares(p, {0.75, -0.75}, 0.98, 1);
+        },
+        60);
     ASSERT_TRUE(isRunning(app));
     EXPECT_LT(farthestDrawnPixel(band, R0, L0), 1.3);
 
     // Halving the radius narrows the band: the window still answers.
-    typeRepeated(app, "A", 70);
-    waitForCapture(app, 60, "the band did not narrow", [](const Picture &p) {
-        return drawnShareAlong(p, 0.75, R0, L0) <= 0.02 &&
-               drawnShareAlong(p, -0.75, R0, L0) <= 0.02 &&
-               drawnShareAlong(p, 0.3, R0, L0) >= 0.98 && farthestDrawnPixel(p, R0, L0) < 0.8;
-    });
+    keyRepeated(app, "A", 70, 1);
+    waitForCapture(
+        app,
+        [](const Picture &p) {
+            std::string wrong =
+                bandShares(p, {0.75, -0.75}, 0, 0.02) + bandShares(p, {0.3, -0.3}, 0.98, 1);
+            const double farthest = farthestDrawnPixel(p, R0, L0);
+            if (farthest >= 0.8) wrong += "drawn " + std::to_string(farthest) + " off the track";
+            return wrong;
+        },
+        60);
     EXPECT_TRUE(isRunning(app));
 }
 
@@ -390,25 +349,32 @@ TEST_F(Robustness, TinyValuesAndBackAgain) {
     const int PRESSES = 400;
     ASSERT_NO_FATAL_FAILURE(startApp(app));
     for (const char *k : {"A", "D", "R", "V"})
-        typeRepeated(app, k, PRESSES);
+        keyRepeated(app, k, PRESSES, 1);
     const float R = afterKeys(R0, -PRESSES), L = afterKeys(L0, -PRESSES);
     ASSERT_LT(R, 0.2f);
     // A loop about a unit and a half across, a few pixels, in the middle;
     // the spheres are far smaller than a pixel.
     const WorldMap map = worldMap(300, 150);
     const double reachX = (L / 2 + R) * map.scale + 2, reachY = R * map.scale + 2;
-    waitForCapture(app, 30, "the track did not shrink to a dot", [&](const Picture &p) {
-        const Box box = drawnBox(p);
-        return box.minX >= 0 && box.minX >= map.cx - reachX && box.maxX <= map.cx + reachX &&
-               box.minY >= map.cy - reachY && box.maxY <= map.cy + reachY;
-    });
+    waitForCapture(
+        app,
+        [&](const Picture &p) {
+            const Box box = drawnBox(p);
+            if (box.minX >= 0 && box.minX >= map.cx - reachX && box.maxX <= map.cx + reachX &&
+                box.minY >= map.cy - reachY && box.maxY <= map.cy + reachY)
+                return std::string();
+            return "drawn x " + std::to_string(box.minX) + " to " + std::to_string(box.maxX) +
+                   ", y " + std::to_string(box.minY) + " to " + std::to_string(box.maxY) +
+                   ", not within the middle dot";
+        },
+        30);
     ASSERT_TRUE(isRunning(app));
 
     for (const char *k : {"a", "d", "r", "v"})
-        typeRepeated(app, k, PRESSES);
+        keyRepeated(app, k, PRESSES, 1);
     const Picture back = pauseSurely(app, 40);
     ASSERT_TRUE(isRunning(app));
-    expectDiscsOnTrack(back, 40, afterKeys(R, PRESSES), afterKeys(L, PRESSES));
+    EXPECT_EQ(spheresOnTrack(back, 40, afterKeys(R, PRESSES), afterKeys(L, PRESSES)), "");
 }
 
 // From the defaults, 700 presses of v take the speed past the lap length:
@@ -419,22 +385,22 @@ TEST_F(Robustness, SpeedBeyondTheLapKeepsSpheresOnTheTrack) {
     ASSERT_GT(afterKeys(0.2f, FASTER), lapLength(R0, L0));
     ASSERT_NO_FATAL_FAILURE(startApp(app));
     // 25 spheres stay apart on the shrunken track as well.
-    typeRepeated(app, "minus", FEWER);
-    typeRepeated(app, "v", FASTER);
+    keyRepeated(app, "minus", FEWER, 1);
+    keyRepeated(app, "v", FASTER, 1);
     const Picture fast = pauseSurely(app, 25);
     ASSERT_TRUE(isRunning(app));
-    expectDiscsOnTrack(fast, 25, R0, L0);
+    EXPECT_EQ(spheresOnTrack(fast, 25, R0, L0), "");
 
     key(app, "space");
     EXPECT_FALSE(waitForChange(app, fast).empty()) << "stopped moving";
-    typeRepeated(app, "R", SHORTER_TURNS);
-    typeRepeated(app, "D", SHORTER_STRAIGHTS);
+    keyRepeated(app, "R", SHORTER_TURNS, 1);
+    keyRepeated(app, "D", SHORTER_STRAIGHTS, 1);
     const float R = afterKeys(R0, -SHORTER_TURNS), L = afterKeys(L0, -SHORTER_STRAIGHTS);
     ASSERT_GT(afterKeys(0.2f, FASTER), lapLength(R, L));
     for (int sample = 0; sample < 3; ++sample) {
         const Picture p = pauseSurely(app, 25);
         ASSERT_TRUE(isRunning(app));
-        expectDiscsOnTrack(p, 25, R, L);
+        EXPECT_EQ(spheresOnTrack(p, 25, R, L), "");
         key(app, "space");
         EXPECT_FALSE(waitForChange(app, p).empty()) << "stopped moving";
     }
@@ -500,7 +466,7 @@ TEST_F(Robustness, ValgrindFindsNoLeakAndNoError) {
             std::to_string(cy + 10) + " mouseup 1 keyup shift");
     p = capture(app);
     ASSERT_FALSE(waitForChange(app, p, 20).empty());
-    napSeconds(std::max(0.0, shown + 3 - now()));
+    nap(std::max(0.0, shown + 3 - now()));
 
     key(app, "Escape");
     ASSERT_TRUE(waitForExit(app, 90)) << "no exit under valgrind";

@@ -8,19 +8,7 @@ namespace {
 
 const double R = 8, L = 37;
 
-struct Startup : ::testing::Test {
-    App app;
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startApp(app)); }
-    void TearDown() override { stopApp(app); }
-};
-
-// Every disc is a single sphere whose centre lies on the stadium.
-void expectDiscsOnTrack(const std::vector<Blob> &discs, const WorldMap &map, double r, double l) {
-    for (const Blob &b : discs) {
-        const double x = map.toWorldX(b.x), y = map.toWorldY(b.y);
-        EXPECT_LT(distanceToStadium(x, y, r, l), 0.3) << "disc at world (" << x << ", " << y << ")";
-    }
-}
+struct Startup : AppTest {};
 
 TEST_F(Startup, WindowTitleSizeAndPosition) {
     const Geometry g = geometry(app);
@@ -38,7 +26,7 @@ TEST_F(Startup, FortySpheresOnTheStadium) {
     EXPECT_TRUE(p.isBackground(0, 0));
     const std::vector<Blob> discs = findDiscs(p);
     ASSERT_EQ(discs.size(), 40u);
-    expectDiscsOnTrack(discs, worldMap(300, 150), R, L);
+    EXPECT_EQ(discsOffTrack(discs, worldMap(300, 150), R, L), "");
     // Radius 1 at 5 pixels a unit, less the two pixels the erosion takes off.
     for (const Blob &b : discs)
         EXPECT_NEAR(b.maxX - b.minX + 1, 10 - 4, 2);
@@ -70,7 +58,7 @@ TEST_F(Startup, ResizeKeepsThePictureUndistorted) {
     for (const Blob &b : findDiscs(p))
         if (b.x > 11 && b.x < 289) inside.push_back(b); // whole discs, 10 px in radius
     ASSERT_GE(inside.size(), 12u);
-    expectDiscsOnTrack(inside, map, R, L);
+    EXPECT_EQ(discsOffTrack(inside, map, R, L), "");
     for (const Blob &b : inside) {
         EXPECT_NEAR(b.maxX - b.minX + 1, 20 - 4, 2) << "round, not stretched";
         EXPECT_NEAR(b.maxY - b.minY + 1, 20 - 4, 2);
