@@ -1,0 +1,72 @@
+// How the spheres look in the program's own window: every disc lit from the
+// front by the default light, brightest at its centre and darker towards its
+// rim, and where spheres overlap on the screen the nearer one hides the
+// farther. The expected grey of each pixel comes from the geometry and the
+// light's direction (lighting.h), not from a stored picture.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "app.h"
+#include "lighting.h"
+
+namespace {
+
+const int SPHERES = 40;
+
+struct Shading : AppTest {};
+
+// A view of the paused scene: keys typed after the pause, and the turn and
+// sphere radius they give.
+struct ShadingCase {
+    const char *name;
+    int largerPresses;   // times `a` is typed first
+    const char *turnKey; // then this key
+    int turnPresses;     // so many times
+    const char *keys;    // then these, once each ("" for none)
+    Turn turn;
+};
+
+void PrintTo(const ShadingCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+struct ShadingViews : Shading, ::testing::WithParamInterface<ShadingCase> {};
+
+// The spheres are paused, their places read from the untouched picture, then
+// the keys change the view. Seventy `a` make the radius about 2: neighbours
+// on the track (3.1 apart) overlap, so each pixel they share shows the
+// sphere whose surface is nearer there. Turned edge-on, the spheres of the
+// top straight pass in front of those of the bottom one; turned 60 degrees
+// about y, each sphere on a straight hides part of its neighbour to the
+// right. The Ctrl presets turn the model half round: the light stays with the
+// viewer, so the discs look as before.
+TEST_P(ShadingViews, DiscsAreLitFromTheFrontAndNearerSpheresHideFartherOnes) {
+    const ShadingCase &c = GetParam();
+    const Picture start = pauseSurely(app, SPHERES);
+    ASSERT_EQ(start.width, 300);
+    ASSERT_EQ(start.height, 150);
+    const WorldMap map = worldMap(300, 150);
+    const double phase = phaseFromDiscs(start, SPHERES);
+    if (c.largerPresses > 0) keyRepeated(app, "a", c.largerPresses, 4);
+    if (c.turnPresses > 0) keyRepeated(app, c.turnKey, c.turnPresses, 4);
+    if (*c.keys) key(app, c.keys);
+    const LitScene scene = trackScene(map, c.turn, SPHERES, afterKeys(1, c.largerPresses), phase);
+    const Picture seen =
+        waitForPicture(app, [&](const Picture &p) { return shadingMismatch(p, scene, 0.2, 1000); });
+    if (HasFailure()) seen.save(std::string("/tmp/tavrolin-shading-") + c.name + ".ppm");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, ShadingViews,
+    ::testing::Values(ShadingCase{"Default", 0, "", 0, "", {}},
+                      ShadingCase{"Enlarged", 70, "", 0, "", {}},
+                      ShadingCase{"EnlargedEdgeOn", 70, "x", 45, "", {90, 0, 0}},
+                      ShadingCase{"EnlargedTurnedAboutY", 70, "y", 30, "", {0, 60, 0}},
+                      ShadingCase{"FlippedAboutX", 70, "", 0, "x y z ctrl+Down", {180, 0, 0}},
+                      ShadingCase{"TurnedAboutY", 70, "", 0, "x y z ctrl+Right", {0, 180, 0}},
+                      ShadingCase{"TurnedInPlane", 70, "", 0, "x y z ctrl+Prior", {0, 0, 180}}),
+    [](const ::testing::TestParamInfo<ShadingCase> &i) { return std::string(i.param.name); });
+
+} // namespace
