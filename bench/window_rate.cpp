@@ -137,7 +137,7 @@ void printRatio(const char *what, const std::vector<double> &ratios, double goal
 } // namespace
 
 int main(int argc, char **argv) {
-    int rounds = 7;
+    int rounds = 9;
     double span = 3;
     std::vector<std::string> programs;
     for (int i = 1; i < argc; ++i) {
