@@ -6,8 +6,9 @@
 #   x_server.sh stop STATE
 #
 # start runs Xvfb on DISPLAY (":N"), detached from ctest, waits until it
-# answers and, with "openbox", starts the openbox window manager on it and
-# waits until the manager has taken the screen. The process ids go to the
+# answers and, with "openbox", starts the openbox window manager on it (with
+# the settings of openbox.xml) and waits until the manager has taken the
+# screen. The process ids go to the
 # file STATE; stop ends exactly those processes.
 set -euo pipefail
 action=$1 state=$2
@@ -63,7 +64,8 @@ start)
             stop_recorded
             exit 1
         }
-        DISPLAY=$display setsid openbox --sm-disable </dev/null >"$log.openbox" 2>&1 &
+        DISPLAY=$display setsid openbox --sm-disable \
+            --config-file "$(dirname "$0")/openbox.xml" </dev/null >"$log.openbox" 2>&1 &
         echo "$! openbox" >>"$state"
         # A window manager announces itself with _NET_SUPPORTING_WM_CHECK on
         # the root window once it manages the screen.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 // After gtest: Xlib defines macros such as None and Bool.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <algorithm>
 #include <cerrno>
@@ -51,12 +52,13 @@ static int ignoreXError(Display *, XErrorEvent *) {
     return 0;
 }
 
-// The mapped top-level window with this title.
-static Window findWindow(Display *d, const std::string &title) {
-    Window root = DefaultRootWindow(d), parent, *children = nullptr;
+// The mapped window with this title below `parent`: a child of the root
+// window, or, under a window manager, inside the frame the manager adds.
+static Window findWindowBelow(Display *d, Window parent, const std::string &title, int depth) {
+    Window root, up, *children = nullptr;
     unsigned n = 0;
     Window found = 0;
-    if (!XQueryTree(d, root, &root, &parent, &children, &n)) return 0;
+    if (!XQueryTree(d, parent, &root, &up, &children, &n)) return 0;
     for (unsigned i = 0; i < n && !found; ++i) {
         char *name = nullptr;
         if (XFetchName(d, children[i], &name) && name) {
@@ -66,9 +68,15 @@ static Window findWindow(Display *d, const std::string &title) {
                 found = children[i];
             XFree(name);
         }
+        if (!found && depth > 1) found = findWindowBelow(d, children[i], title, depth - 1);
     }
     if (children) XFree(children);
     return found;
+}
+
+// The program's window; a manager's frame nests it at most three deep.
+static Window findWindow(Display *d, const std::string &title) {
+    return findWindowBelow(d, DefaultRootWindow(d), title, 3);
 }
 
 void startApp(App &app, const std::string &args) {
@@ -257,6 +265,31 @@ Geometry geometry(const App &app) {
     return {x, y, a.width, a.height};
 }
 
+bool isViewable(const App &app) {
+    Display *d = xDisplay();
+    XWindowAttributes a{};
+    return d && XGetWindowAttributes(d, app.window, &a) && a.map_state == IsViewable;
+}
+
+std::vector<long> cardinals(const App &app, const char *property) {
+    std::vector<long> values;
+    Display *d = xDisplay();
+    if (!d) return values;
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(d, app.window, XInternAtom(d, property, False), 0, 64, False,
+                           XA_CARDINAL, &type, &format, &n, &after, &data) == Success &&
+        data) {
+        // Xlib hands 32-bit items back as longs.
+        if (format == 32)
+            values.assign(reinterpret_cast<long *>(data), reinterpret_cast<long *>(data) + n);
+        XFree(data);
+    }
+    return values;
+}
+
 std::vector<TopWindow> mappedTopWindows() {
     std::vector<TopWindow> found;
     Display *d = xDisplay();
@@ -274,13 +307,24 @@ std::vector<TopWindow> mappedTopWindows() {
 }
 
 TopWindow waitForMenu(const App &app, double seconds) {
+    TopWindow menu{0, {0, 0, 0, 0}, false};
+    waitUntil(
+        [&] {
+            for (const TopWindow &w : mappedTopWindows())
+                if (w.overrideRedirect && w.id != app.window) menu = w;
+            return menu.id != 0;
+        },
+        seconds);
+    return menu;
+}
+
+bool waitUntil(const std::function<bool()> &condition, double seconds) {
     const double deadline = now() + seconds;
-    while (now() < deadline) {
-        for (const TopWindow &w : mappedTopWindows())
-            if (w.overrideRedirect && w.id != app.window) return w;
+    while (!condition()) {
+        if (now() > deadline) return false;
         nap(0.03);
     }
-    return {0, {0, 0, 0, 0}, false};
+    return true;
 }
 
 Picture capture(const App &app) {

@@ -96,6 +96,12 @@ struct Geometry {
 };
 Geometry geometry(const App &app);
 
+// Whether the window is mapped and viewable (not iconified or withdrawn).
+bool isViewable(const App &app);
+// The values of a CARDINAL property of the window, such as the frame sizes
+// a window manager puts in _NET_FRAME_EXTENTS; empty if it is not set.
+std::vector<long> cardinals(const App &app, const char *property);
+
 // A mapped top-level window: pop-up menus are override-redirect windows of
 // their own, placed by the toolkit rather than by a window manager.
 struct TopWindow {
@@ -107,6 +113,9 @@ std::vector<TopWindow> mappedTopWindows();
 // Waits for a mapped override-redirect window other than the program's own:
 // the pop-up menu. Returns {0, ...} after `seconds`.
 TopWindow waitForMenu(const App &app, double seconds = 10);
+
+// Waits up to `seconds` for `condition`; returns whether it came true.
+bool waitUntil(const std::function<bool()> &condition, double seconds);
 
 double now();
 // Sleeps for `seconds`.
