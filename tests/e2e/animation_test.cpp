@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app.h"
+#include "bench/window_frames.h"
 
 namespace {
 
@@ -24,18 +25,9 @@ struct Animation : AppTest {
 
 // CPU time (user + system) the process has used so far, in seconds.
 double cpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(in, stat);
-    // The command name in parentheses may hold spaces; fields after it are
-    // numbered from 3 (state), so utime (14) and stime (15) are the 12th and
-    // 13th words after it.
-    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
-    std::string word;
-    double ticks = 0;
-    for (int field = 3; field <= 15 && rest >> word; ++field)
-        if (field >= 14) ticks += std::stod(word);
-    return ticks / sysconf(_SC_CLK_TCK);
+    ProcessCounts counts;
+    readProcessCounts(pid, counts);
+    return counts.cpuSeconds;
 }
 
 // CPU seconds the process uses during the next `seconds` of wall time.

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "app.h"
+#include "bench/window_frames.h"
 
 namespace {
 
@@ -77,49 +78,59 @@ struct Robustness : ::testing::Test {
 
 // ---------------------------------------------------------------- soak ---
 
-// A minute of animation with the default scene. The program allocates
-// nothing of its own while it runs; freeglut and the GL driver allocate and
-// free buffers for every sphere of every frame (hundreds of MB a minute).
-// AddressSanitizer's quarantine would hold on to those freed blocks and
-// raise the resident size by up to 256 MB before it levels off, so it is
-// turned off here: freed memory is reused at once, as in the plain program,
-// and what remains is the memory actually held. Measured that way the
-// resident size stays within a band well under 100 kB wide once warm. The
-// 512 kB allowance is several times that noise, while a leak of 1 kB a frame
-// (tried with a preloaded wrapper of glutSwapBuffers) grows it by about
-// 45 kB a second, some 2 MB over the run.
+// Some three thousand frames of animation with the default scene, about a
+// minute on an idle machine. The program allocates nothing of its own while
+// it runs; freeglut and the GL driver allocate and free buffers for every
+// sphere of every frame (hundreds of MB a minute). AddressSanitizer's
+// quarantine would hold on to those freed blocks and raise the resident size
+// by up to 256 MB before it levels off, so it is turned off here: freed
+// memory is reused at once, as in the plain program, and what remains is the
+// memory actually held. Measured that way the resident size stays within a
+// band well under 100 kB wide once warm. The 512 kB allowance is several
+// times that noise, while a leak of 1 kB a frame (tried with a preloaded
+// wrapper of glutSwapBuffers) grows it by some 3 MB over the run.
+//
+// Everything is counted in frames (one X damage report per buffer swap),
+// not in seconds: on a busy machine the program draws fewer frames a second,
+// and a warm-up or a run measured by the clock would then hold fewer frames.
 TEST_F(Robustness, SoakKeepsMemoryFlatAndKeepsAnimating) {
-    const double RUN = 60, WARM_UP = 5, PERIOD = 1;
+    const long WARM_UP_FRAMES = 300, FRAMES_PER_SAMPLE = 60, SAMPLES = 50;
+    // The longest a sample's frames may take: over ten times what they take
+    // on an idle machine.
+    const double SAMPLE_SECONDS = 15;
     const long ALLOWANCE_KB = 512;
     ASSERT_NO_FATAL_FAILURE(
         startApp(app, "", Launch{"", {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0"}}));
+    FrameCounter frames;
+    ASSERT_TRUE(startCounting(frames, app.window)) << "no DAMAGE extension";
     const double start = now();
-    Picture last = capture(app);
-    ASSERT_FALSE(waitForChange(app, last).empty()) << "not animating at start";
-    nap(std::max(0.0, start + WARM_UP - now()));
+    long counted = countFrames(frames, WARM_UP_FRAMES, 60);
+    EXPECT_EQ(counted, WARM_UP_FRAMES) << "frames of the warm-up seen in a minute";
 
     std::vector<long> samples;
-    double nextCheck = now() + 10;
-    while (now() - start < RUN) {
-        ASSERT_TRUE(isRunning(app)) << "ended after " << now() - start << " s";
+    std::vector<double> times; // seconds since the start, for the report
+    while (counted == WARM_UP_FRAMES + long(samples.size()) * FRAMES_PER_SAMPLE &&
+           long(samples.size()) < SAMPLES) {
         const long kb = residentKb(app.pid);
-        ASSERT_GT(kb, 0);
+        if (kb <= 0) break;
         samples.push_back(kb);
-        if (now() >= nextCheck) {
-            // Every ten seconds: the picture still moves on.
-            EXPECT_FALSE(waitForChange(app, capture(app)).empty())
-                << "frozen " << now() - start << " s into the run";
-            nextCheck += 10;
-        }
-        nap(PERIOD);
+        times.push_back(now() - start);
+        counted = countFrames(frames, counted + FRAMES_PER_SAMPLE, SAMPLE_SECONDS);
     }
-    ASSERT_GE(samples.size(), 30u);
-
+    stopCounting(frames);
     std::ostringstream all;
-    for (long kb : samples)
-        all << kb << " ";
+    for (size_t i = 0; i < samples.size(); ++i)
+        all << samples[i] << (i % 10 == 9 ? " |" : "") << ' ';
     RecordProperty("rss_kb", all.str());
-    std::printf("resident kB every %.0f s after %.0f s: %s\n", PERIOD, WARM_UP, all.str().c_str());
+    std::printf("resident kB every %ld frames after %ld, %zu samples in %.1f s: %s\n",
+                FRAMES_PER_SAMPLE, WARM_UP_FRAMES, samples.size(), now() - start,
+                all.str().c_str());
+    ASSERT_TRUE(isRunning(app)) << "ended after " << counted << " frames";
+    ASSERT_EQ(samples.size(), size_t(SAMPLES))
+        << "after " << samples.size() << " samples (the last at "
+        << (times.empty() ? 0 : times.back()) << " s), " << counted << " frames in all; "
+        << "the program drew fewer than " << FRAMES_PER_SAMPLE << " frames in " << SAMPLE_SECONDS
+        << " s or could not be read";
 
     // The highest of the first ten samples against the highest of the last ten.
     const long early = *std::max_element(samples.begin(), samples.begin() + 10);
