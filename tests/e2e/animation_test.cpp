@@ -3,6 +3,7 @@
 // track shrinks under them or the speed outruns a whole lap.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -47,13 +48,30 @@ TEST_F(Animation, RunsPausesAndResumes) {
     EXPECT_FALSE(waitForChange(app, paused).empty()) << "a second space does not resume";
 }
 
-// Paused, the program has no idle callback and sleeps until an event comes.
+// Running, the program draws frame after frame by itself, each with a few
+// milliseconds of processor time at least; paused, it has no idle callback,
+// draws nothing and sleeps until an event comes. Frames are counted outside
+// the program (X damage reports), so a busy machine changes only how long
+// the running part takes.
 TEST_F(Animation, PausedUsesAlmostNoCpu) {
-    const double running = cpuDuring(app.pid, 2);
+    const long RUNNING_FRAMES = 60;
+    FrameCounter frames;
+    ASSERT_TRUE(startCounting(frames, app.window)) << "no DAMAGE extension";
+    const double start = cpuSeconds(app.pid);
+    const long drawn = countFrames(frames, RUNNING_FRAMES, 30);
+    const double running = cpuSeconds(app.pid) - start;
+    EXPECT_EQ(drawn, RUNNING_FRAMES) << "frames drawn in 30 s with the animation on";
+    EXPECT_GT(running, drawn * 0.002) << "processor seconds for " << drawn << " frames";
+
+    // Once the paused picture is steady, the reports of the frames before it
+    // have all arrived: take them in, then count what comes while paused.
     pauseSurely(app, 40);
+    const long before = countFrames(frames, LONG_MAX, 0.2);
     const double paused = cpuDuring(app.pid, 2);
-    EXPECT_GT(running, 0.2) << "running, the program should keep a processor busy";
-    EXPECT_LT(paused, 0.06) << "paused, the program should sleep";
+    const long after = countFrames(frames, LONG_MAX, 0.2);
+    stopCounting(frames);
+    EXPECT_EQ(after - before, 0) << "frames drawn while paused";
+    EXPECT_LT(paused, 0.06) << "processor seconds in 2 s paused: the program should sleep";
 }
 
 const double R0 = 8, L0 = 37; // the track at start
