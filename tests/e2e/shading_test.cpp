@@ -5,6 +5,7 @@
 // light's direction (lighting.h), not from a stored picture.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 
@@ -15,8 +16,6 @@ namespace {
 
 const int SPHERES = 40;
 
-struct Shading : AppTest {};
-
 // A view of the paused scene: keys typed after the pause, and the turn and
 // sphere radius they give.
 struct ShadingCase {
@@ -26,13 +25,14 @@ struct ShadingCase {
     int turnPresses;     // so many times
     const char *keys;    // then these, once each ("" for none)
     Turn turn;
+    int zoomDrag; // last, a Ctrl drag down by so many pixels, zooming in
 };
 
 void PrintTo(const ShadingCase &c, std::ostream *os) {
     *os << c.name;
 }
 
-struct ShadingViews : Shading, ::testing::WithParamInterface<ShadingCase> {};
+struct ShadingViews : AppTest, ::testing::WithParamInterface<ShadingCase> {};
 
 // The spheres are paused, their places read from the untouched picture, then
 // the keys change the view. Seventy `a` make the radius about 2: neighbours
@@ -41,7 +41,9 @@ struct ShadingViews : Shading, ::testing::WithParamInterface<ShadingCase> {};
 // top straight pass in front of those of the bottom one; turned 60 degrees
 // about y, each sphere on a straight hides part of its neighbour to the
 // right. The Ctrl presets turn the model half round: the light stays with the
-// viewer, so the discs look as before.
+// viewer, so the discs look as before. Zoomed in, every length grows by the
+// zoom, and the normals, scaled with it, must be brought back to unit length
+// for the shading to stay the same.
 TEST_P(ShadingViews, DiscsAreLitFromTheFrontAndNearerSpheresHideFartherOnes) {
     const ShadingCase &c = GetParam();
     const Picture start = pauseSurely(app, SPHERES);
@@ -52,7 +54,13 @@ TEST_P(ShadingViews, DiscsAreLitFromTheFrontAndNearerSpheresHideFartherOnes) {
     if (c.largerPresses > 0) keyRepeated(app, "a", c.largerPresses, 4);
     if (c.turnPresses > 0) keyRepeated(app, c.turnKey, c.turnPresses, 4);
     if (*c.keys) key(app, c.keys);
-    const LitScene scene = trackScene(map, c.turn, SPHERES, afterKeys(1, c.largerPresses), phase);
+    if (c.zoomDrag > 0) drag(app, "ctrl", 150, 20, 0, c.zoomDrag);
+    // The zoom scales the model about the window's centre, as a larger map
+    // scale would: 1.02 to the power of a fifth of the drag.
+    const double zoom = std::pow(1.02, c.zoomDrag / 5.0);
+    const WorldMap zoomed{map.scale * zoom, map.cx, map.cy};
+    const LitScene scene =
+        trackScene(zoomed, c.turn, SPHERES, afterKeys(1, c.largerPresses), phase);
     const Picture seen =
         waitForPicture(app, [&](const Picture &p) { return shadingMismatch(p, scene, 0.2, 1000); });
     if (HasFailure()) seen.save(std::string("/tmp/tavrolin-shading-") + c.name + ".ppm");
@@ -60,13 +68,14 @@ TEST_P(ShadingViews, DiscsAreLitFromTheFrontAndNearerSpheresHideFartherOnes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Views, ShadingViews,
-    ::testing::Values(ShadingCase{"Default", 0, "", 0, "", {}},
-                      ShadingCase{"Enlarged", 70, "", 0, "", {}},
-                      ShadingCase{"EnlargedEdgeOn", 70, "x", 45, "", {90, 0, 0}},
-                      ShadingCase{"EnlargedTurnedAboutY", 70, "y", 30, "", {0, 60, 0}},
-                      ShadingCase{"FlippedAboutX", 70, "", 0, "x y z ctrl+Down", {180, 0, 0}},
-                      ShadingCase{"TurnedAboutY", 70, "", 0, "x y z ctrl+Right", {0, 180, 0}},
-                      ShadingCase{"TurnedInPlane", 70, "", 0, "x y z ctrl+Prior", {0, 0, 180}}),
+    ::testing::Values(ShadingCase{"Default", 0, "", 0, "", {}, 0},
+                      ShadingCase{"Enlarged", 70, "", 0, "", {}, 0},
+                      ShadingCase{"EnlargedEdgeOn", 70, "x", 45, "", {90, 0, 0}, 0},
+                      ShadingCase{"EnlargedTurnedAboutY", 70, "y", 30, "", {0, 60, 0}, 0},
+                      ShadingCase{"FlippedAboutX", 70, "", 0, "x y z ctrl+Down", {180, 0, 0}, 0},
+                      ShadingCase{"TurnedAboutY", 70, "", 0, "x y z ctrl+Right", {0, 180, 0}, 0},
+                      ShadingCase{"TurnedInPlane", 70, "", 0, "x y z ctrl+Prior", {0, 0, 180}, 0},
+                      ShadingCase{"ZoomedIn", 0, "", 0, "", {}, 100}),
     [](const ::testing::TestParamInfo<ShadingCase> &i) { return std::string(i.param.name); });
 
 } // namespace
