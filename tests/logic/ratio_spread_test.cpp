@@ -17,7 +17,7 @@ TEST(RatioSpread, MedianOfOddAndEvenCounts) {
 
 // The interval drops from each end of the sorted rounds as many as a fair
 // coin leaves in one tail with at most 2.5 % probability: none of 6 to 8
-// rounds (both ends are the extremes), 2 of 13, 5 of 25; under 6 rounds there
+// rounds (both ends are the extremes), 2 of 13, 7 of 25; under 6 rounds there
 // is no interval at all.
 TEST(RatioSpread, IntervalComesFromTheSortedRounds) {
     struct Case {
