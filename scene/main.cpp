@@ -7,6 +7,8 @@
 #include "view/view.h"
 
 int main(int argc, char **argv) {
+    // Before anything allocates: keeps the memory the renderer frees after
+    // each frame, so that the next frame need not fault it in again.
     keepFrameMemory();
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
