@@ -23,31 +23,19 @@ ensure_packages() {
 # The packages every build needs.
 BUILD_PACKAGES=(cmake g++ make freeglut3-dev libgl-dev libgl1-mesa-dri)
 
-# start_xvfb: starts a private Xvfb on a free display number, exports
-# DISPLAY and XVFB_PID. The display is never the user's own.
+# start_xvfb [--openbox]: starts a private X server (scripts/lib/xserver) for
+# this script and exports DISPLAY. The display is never the user's own, and
+# the server ends when the script does, however it ends.
 start_xvfb() {
-    local fdfile
-    fdfile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" 2>/dev/null &
-    XVFB_PID=$!
-    local deadline=$((SECONDS + 20))
-    until [ -s "$fdfile" ]; do
-        if [ $SECONDS -ge $deadline ] || ! kill -0 "$XVFB_PID" 2>/dev/null; then
-            echo "Xvfb did not start" >&2
-            rm -f "$fdfile"
-            return 1
-        fi
-        sleep 0.1
-    done
-    DISPLAY=":$(tr -d '[:space:]' <"$fdfile")"
-    rm -f "$fdfile"
-    export DISPLAY XVFB_PID
-}
-
-stop_xvfb() {
-    if [ -n "${XVFB_PID:-}" ]; then
-        kill "$XVFB_PID" 2>/dev/null || true
-        wait "$XVFB_PID" 2>/dev/null || true
-        XVFB_PID=
-    fi
+    local display=""
+    read -r display < <(setsid -f "$(dirname "${BASH_SOURCE[0]}")/xserver" keep "$@" $$) || true
+    case $display in
+    :[0-9]*) ;;
+    *)
+        echo "could not start a private X server" >&2
+        return 1
+        ;;
+    esac
+    DISPLAY=$display
+    export DISPLAY
 }

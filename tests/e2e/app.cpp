@@ -155,6 +155,19 @@ void startApp(App &app, const std::string &args, const Launch &launch) {
         ASSERT_LT(now(), deadline) << "the window shows no frame";
         nap(0.05);
     }
+    // A window manager may still move the window after its first frame:
+    // tests read its place on the screen, so wait until it stays put.
+    Geometry last = geometry(app);
+    for (int same = 0; same < 3;) {
+        nap(0.03);
+        const Geometry g = geometry(app);
+        same = g.x == last.x && g.y == last.y && g.width == last.width && g.height == last.height
+                   ? same + 1
+                   : 0;
+        ASSERT_LT(now(), deadline) << "the window keeps moving: now " << g.width << "x" << g.height
+                                   << " at (" << g.x << ", " << g.y << ")";
+        last = g;
+    }
 }
 
 bool isRunning(App &app) {
@@ -306,15 +319,42 @@ std::vector<TopWindow> mappedTopWindows() {
     return found;
 }
 
+// The menu is mapped by freeglut where it last was (off screen, at
+// -100,-100, the first time) and then moved under the pointer, so a mapped
+// menu counts only once it lies wholly on the screen and stays where it is.
 TopWindow waitForMenu(const App &app, double seconds) {
-    TopWindow menu{0, {0, 0, 0, 0}, false};
-    waitUntil(
+    Display *d = xDisplay();
+    const int screenW = d ? DisplayWidth(d, DefaultScreen(d)) : 0;
+    const int screenH = d ? DisplayHeight(d, DefaultScreen(d)) : 0;
+    const auto onScreen = [&](const Geometry &g) {
+        return g.width > 0 && g.height > 0 && g.x >= 0 && g.y >= 0 && g.x + g.width <= screenW &&
+               g.y + g.height <= screenH;
+    };
+    TopWindow menu{0, {0, 0, 0, 0}, false}, seen = menu;
+    int steady = 0;
+    const bool placed = waitUntil(
         [&] {
+            TopWindow current{0, {0, 0, 0, 0}, false};
             for (const TopWindow &w : mappedTopWindows())
-                if (w.overrideRedirect && w.id != app.window) menu = w;
-            return menu.id != 0;
+                if (w.overrideRedirect && w.id != app.window) current = w;
+            const bool same = current.id != 0 && current.id == seen.id &&
+                              current.geometry.x == seen.geometry.x &&
+                              current.geometry.y == seen.geometry.y &&
+                              current.geometry.width == seen.geometry.width &&
+                              current.geometry.height == seen.geometry.height;
+            steady = same && onScreen(current.geometry) ? steady + 1 : 0;
+            seen = current;
+            return steady >= 2;
         },
         seconds);
+    if (placed) return seen;
+    if (seen.id == 0)
+        ADD_FAILURE() << "no pop-up menu window was mapped within " << seconds << " s";
+    else
+        ADD_FAILURE() << "the pop-up menu was not placed on the " << screenW << "x" << screenH
+                      << " screen within " << seconds << " s; last seen " << seen.geometry.width
+                      << "x" << seen.geometry.height << " at (" << seen.geometry.x << ", "
+                      << seen.geometry.y << ")";
     return menu;
 }
 

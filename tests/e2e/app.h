@@ -23,7 +23,8 @@ struct App {
 };
 
 // Starts the program with the given extra arguments and waits until its
-// window is mapped and shows a drawn frame. Fails the test otherwise.
+// window is mapped, shows a drawn frame and stays in one place. Fails the
+// test otherwise.
 void startApp(App &app, const std::string &args = "");
 // The same with another command line: `program` (found in PATH; empty means
 // tavrolin itself) runs with `args`, e.g. valgrind in front of a program, and
@@ -110,8 +111,9 @@ struct TopWindow {
     bool overrideRedirect;
 };
 std::vector<TopWindow> mappedTopWindows();
-// Waits for a mapped override-redirect window other than the program's own:
-// the pop-up menu. Returns {0, ...} after `seconds`.
+// Waits for a mapped override-redirect window other than the program's own,
+// the pop-up menu, until it lies wholly on the screen and stays there.
+// After `seconds` fails the test with what it last saw and returns {0, ...}.
 TopWindow waitForMenu(const App &app, double seconds = 10);
 
 // Waits up to `seconds` for `condition`; returns whether it came true.

@@ -1,7 +1,7 @@
 // The program under a real window manager, as a desktop user meets it:
-// openbox, running on the suite's second X server, frames the window with a
+// openbox, running on the test program's own X server, frames the window with a
 // title bar whose buttons close, iconify and maximise it, and the pop-up
-// menu opens inside that frame. tests/openbox.xml fixes openbox's theme
+// menu opens inside that frame. scripts/lib/openbox.xml fixes openbox's theme
 // (Clearlooks) and title bar layout, so the buttons are where these tests
 // click.
 #include <gtest/gtest.h>
