@@ -39,3 +39,17 @@ start_xvfb() {
     DISPLAY=$display
     export DISPLAY
 }
+
+# wait_for_window PID TITLE SECONDS: waits until the program PID shows a
+# visible window named TITLE and sets WINDOW to its id. Returns 1 if the
+# program ended first, 2 if no window appeared within SECONDS.
+wait_for_window() {
+    local pid=$1 title=$2 deadline=$((SECONDS + $3))
+    WINDOW=
+    until [ -n "$WINDOW" ]; do
+        kill -0 "$pid" 2>/dev/null || return 1
+        [ $SECONDS -lt $deadline ] || return 2
+        sleep 0.1
+        WINDOW=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
+    done
+}
