@@ -8,7 +8,7 @@
 #include "bench_window.h"
 #include "scene/scene.h"
 #include "scene/track.h"
-#include "view/view.h"
+#include <tavrolin/view.h>
 
 static void displayBaseline() {
     drawBaselineFrame(prepareBaselineFrame(track, track.sphereCount));

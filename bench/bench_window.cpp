@@ -8,7 +8,7 @@
 
 #include "bench_window.h"
 #include "scene/scene.h"
-#include "view/view.h"
+#include <tavrolin/view.h>
 
 static bool exposed = false;
 

@@ -2,7 +2,7 @@
 #include <GL/glut.h>
 
 #include "track.h"
-#include "view/view.h"
+#include <tavrolin/view.h>
 
 TrackParams track;
 

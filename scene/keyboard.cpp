@@ -3,7 +3,7 @@
 
 #include "scene.h"
 #include "scene_logic.h"
-#include "view/view.h"
+#include <tavrolin/view.h>
 
 int applySceneKey(TrackParams &t, unsigned char key) {
     const float factor = 1.01f;

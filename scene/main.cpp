@@ -4,7 +4,7 @@
 #include "heap.h"
 #include "scene.h"
 #include "track.h"
-#include "view/view.h"
+#include <tavrolin/view.h>
 
 int main(int argc, char **argv) {
     // Before anything allocates: keeps the memory the renderer frees after

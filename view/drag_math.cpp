@@ -4,6 +4,8 @@
 
 #include "view_state.h"
 
+namespace tavrolin {
+
 int modifierModeFromBits(int bits) {
     const bool shift = bits & 1, ctrl = bits & 2, alt = bits & 4;
     if (ctrl && alt) return MODE_CTRL_ALT;
@@ -53,3 +55,5 @@ void stepBound(const BoundParam &bound, int d) {
     if (bound.min > v) *bound.target = bound.min;
     if (bound.max < *bound.target) *bound.target = bound.max;
 }
+
+} // namespace tavrolin

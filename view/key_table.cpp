@@ -4,6 +4,8 @@
 #include "view_logic.h"
 #include "view_state.h"
 
+namespace tavrolin {
+
 enum { KEY_ENTER = 13, KEY_ESCAPE = 27 };
 
 int applyViewKey(ViewState &v, unsigned char key, int mode) {
@@ -58,3 +60,5 @@ int applyViewSpecialKey(ViewState &v, int key, int mode) {
 bool isModifierKey(int key) {
     return key >= GLUT_KEY_SHIFT_L && key <= GLUT_KEY_SUPER_R;
 }
+
+} // namespace tavrolin

@@ -5,6 +5,8 @@
 #include "view_logic.h"
 #include "view_state.h"
 
+using namespace tavrolin;
+
 int viewKey(unsigned char key, int, int) {
     viewState.mode = viewModifierMode();
     const int result = applyViewKey(viewState, key, viewState.mode);

@@ -4,6 +4,8 @@
 #include "view_logic.h"
 #include "view_state.h"
 
+using namespace tavrolin;
+
 int viewMousePress(int button, int state, int x, int y) {
     ViewState &v = viewState;
     // The pan uses the projection and width of the last button event.

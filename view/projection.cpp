@@ -4,6 +4,8 @@
 #include "view_logic.h"
 #include "view_state.h"
 
+using namespace tavrolin;
+
 // GLUT answers the modifier query only inside input callbacks.
 int viewModifierMode() {
     return modifierModeFromBits(glutGetModifiers());

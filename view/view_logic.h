@@ -2,7 +2,11 @@
 // without a display.
 #pragma once
 
-#include "view.h"
+#include <tavrolin/view.h>
+
+// Shared between the module's files only; the namespace keeps these names
+// apart from a program's own.
+namespace tavrolin {
 
 struct BoundParam;
 struct ViewState;
@@ -41,3 +45,5 @@ int applyViewSpecialKey(ViewState &v, int key, int mode);
 
 // freeglut reports presses of the modifier keys themselves as special keys.
 bool isModifierKey(int key);
+
+} // namespace tavrolin

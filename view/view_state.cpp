@@ -1,7 +1,9 @@
 // The state record and the module's setters.
 #include "view_state.h"
 
-ViewState viewState;
+using namespace tavrolin;
+
+ViewState tavrolin::viewState;
 
 void viewSetBox(float left, float right, float bottom, float top, float nearVal, float farVal) {
     viewState.boxLeft = left;

@@ -1,7 +1,9 @@
 // The view module's single state record.
 #pragma once
 
-#include "view.h"
+#include <tavrolin/view.h>
+
+namespace tavrolin {
 
 // A float that a Ctrl+Alt drag drives, clamped to [min, max].
 struct BoundParam {
@@ -43,3 +45,5 @@ struct ViewState {
 };
 
 extern ViewState viewState;
+
+} // namespace tavrolin

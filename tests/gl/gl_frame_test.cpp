@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace tavrolin;
+
 // Light 0 and the material at their GL defaults: global ambient 0.2 times
 // material ambient 0.2, plus diffuse 0.8 for a surface facing the light.
 const int FACING_GREY = int(std::lround((0.2 * 0.2 + 0.8) * 255)); // 214

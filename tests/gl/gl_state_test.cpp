@@ -7,7 +7,7 @@
 
 #include "gl_window.h"
 #include "scene/scene.h"
-#include "view/view.h"
+#include <tavrolin/view.h>
 
 namespace {
 

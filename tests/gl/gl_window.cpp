@@ -15,7 +15,7 @@
 
 #include "scene/scene.h"
 #include "scene/track.h"
-#include "view/view.h"
+#include <tavrolin/view.h>
 #include "view/view_state.h"
 
 namespace {
@@ -87,7 +87,7 @@ void GlWindowTest::SetUpTestSuite() {
 void GlWindowTest::SetUp() {
     ASSERT_TRUE(openError.empty()) << openError;
     track = TrackParams{};
-    viewState = ViewState{};
+    tavrolin::viewState = tavrolin::ViewState{};
     initGraphics();
     viewSetBox(-15, 15, -15, 15, -100, 100);
     viewSetPanGain(1.0f);

@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Installs the view module for other programs from a Release build into a
 # clean prefix, moves the prefix elsewhere (nothing may depend on where it
-# was installed), and builds outside programs against it: the README's
+# was installed), and builds outside programs against it: the README's C++
 # example program once with CMake's find_package and once with pkg-config,
-# and the installed ring example with CMake. Done for the library directory
-# of a prefix such as /usr/local (lib) and for Debian's multiarch one
-# (lib/<triplet>), which /usr gets.
-# Usage: check_view_package.sh SOURCE_DIR WORK_DIR VERSION CXX_COMPILER GENERATOR
+# its C example with pkg-config, and the installed ring (C++) and teapot (C)
+# examples with CMake. KIND is "static", the default library, or "shared",
+# the one -DBUILD_SHARED_LIBS=ON gives. The static library is checked with
+# the library directory of a prefix such as /usr/local (lib) and with
+# Debian's multiarch one (lib/<triplet>), which /usr gets; the shared one
+# with the first. VERSION is the module's, as its header declares it.
+# Usage: check_view_package.sh SOURCE_DIR WORK_DIR VERSION CXX_COMPILER C_COMPILER GENERATOR KIND
 set -euo pipefail
-source=$1 work=$2 version=$3 cxx=$4 generator=$5
+source=$1 work=$2 version=$3 cxx=$4 cc=$5 generator=$6 kind=$7
 . "$(dirname "$0")/common.sh"
-build=$work/release
 strict="-Wall -Wextra -Wpedantic -Werror"
+case $kind in
+static) shared=OFF ;;
+shared) shared=ON ;;
+*) echo "unknown kind $kind" >&2 && exit 2 ;;
+esac
 
 # Runs a command with its output in a log file, which is shown if it fails.
 logged() {
@@ -24,8 +31,8 @@ logged() {
     fi
 }
 
-# The README's example program and CMake lines, as a reader would copy them:
-# the first cpp and cmake blocks of its section on the view module.
+# The README's example programs and CMake lines, as a reader would copy them:
+# the first cpp, c and cmake blocks of its section on the view module.
 readme_block() {
     awk -v lang="$1" '
         /^## / { inside = ($0 ~ /^## Using the view module/) }
@@ -37,8 +44,9 @@ readme=$work/readme
 rm -rf "$readme"
 mkdir -p "$readme"
 readme_block cpp >"$readme/teapot.cpp"
+readme_block c >"$readme/teapot.c"
 readme_block cmake >"$readme/CMakeLists.txt"
-for f in teapot.cpp CMakeLists.txt; do
+for f in teapot.cpp teapot.c CMakeLists.txt; do
     [ -s "$readme/$f" ] || fail "no $f block in the README's view module section"
 done
 [ $failures -eq 0 ] || exit 1
@@ -53,19 +61,29 @@ check_layout() {
     mkdir -p "$out"
     # Only the library needs building; the Release tree is kept between runs.
     logged "$out/configure.log" cmake -S "$source" -B "$build" -G "$generator" \
-        -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Release -DTAVROLIN_SANITIZE=OFF \
-        -DTAVROLIN_TESTS=OFF -DTAVROLIN_BENCH=OFF -DTAVROLIN_EXAMPLES=OFF \
-        -DCMAKE_INSTALL_LIBDIR="$libdir"
+        -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_C_COMPILER="$cc" -DCMAKE_BUILD_TYPE=Release \
+        -DTAVROLIN_SANITIZE=OFF -DTAVROLIN_TESTS=OFF -DTAVROLIN_BENCH=OFF \
+        -DTAVROLIN_EXAMPLES=OFF -DBUILD_SHARED_LIBS="$shared" -DCMAKE_INSTALL_LIBDIR="$libdir"
     logged "$out/build.log" cmake --build "$build" --target view -j"$(nproc)"
     logged "$out/install.log" cmake --install "$build" --component view-dev --prefix "$staging"
     mv "$staging" "$prefix"
 
     # Exactly the library, the public header, the two package descriptions,
-    # the licence and the example's sources: no internal header, no program.
-    local expected actual
+    # the licence and the examples' sources: no internal header, no program.
+    local library libraries expected actual
+    local major=${version%%.*}
+    if [ "$kind" = shared ]; then
+        library=$prefix/$libdir/libtavrolin-view.so.$version
+        libraries="$library
+$prefix/$libdir/libtavrolin-view.so.$major
+$prefix/$libdir/libtavrolin-view.so"
+    else
+        library=$prefix/$libdir/libtavrolin-view.a
+        libraries=$library
+    fi
     expected=$(sort <<EOF_FILES
 $prefix/include/tavrolin/view.h
-$prefix/$libdir/libtavrolin-view.a
+$libraries
 $prefix/$libdir/cmake/TavrolinView/TavrolinViewConfig.cmake
 $prefix/$libdir/cmake/TavrolinView/TavrolinViewConfigVersion.cmake
 $prefix/$libdir/cmake/TavrolinView/TavrolinViewTargets.cmake
@@ -74,21 +92,49 @@ $prefix/$libdir/pkgconfig/tavrolin-view.pc
 $prefix/share/doc/tavrolin-view/LICENSE
 $prefix/share/doc/tavrolin-view/examples/ring/CMakeLists.txt
 $prefix/share/doc/tavrolin-view/examples/ring/ring.cpp
+$prefix/share/doc/tavrolin-view/examples/teapot/CMakeLists.txt
+$prefix/share/doc/tavrolin-view/examples/teapot/teapot.c
 EOF_FILES
     )
     actual=$(find "$prefix" -type f -o -type l | sort)
     [ "$actual" = "$expected" ] || fail "installed files differ from the expected ones:
 $actual"
     local header=$prefix/include/tavrolin/view.h
-    cmp -s "$header" "$source/view/view.h" || fail "the installed header differs from view/view.h"
+    cmp -s "$header" "$source/include/tavrolin/view.h" ||
+        fail "the installed header differs from include/tavrolin/view.h"
     cmp -s "$prefix/share/doc/tavrolin-view/LICENSE" "$source/LICENSE" ||
         fail "the installed licence differs from LICENSE"
     grep -n '#include' "$header" && fail "the public header includes other headers"
-    # The archive holds the module and nothing of the scene.
-    local members
-    members=$(ar t "$prefix/$libdir/libtavrolin-view.a" | sort | tr '\n' ' ')
-    [ "$members" = "drag_math.cpp.o key_table.cpp.o keys.cpp.o mouse.cpp.o projection.cpp.o view_state.cpp.o " ] ||
-        fail "unexpected members in libtavrolin-view.a: $members"
+    # The archive holds the module and nothing of the scene; the shared
+    # library is known by its major version and needs GLUT, GL and libm.
+    if [ "$kind" = static ]; then
+        local members
+        members=$(ar t "$library" | sort | tr '\n' ' ')
+        [ "$members" = "drag_math.cpp.o key_table.cpp.o keys.cpp.o mouse.cpp.o projection.cpp.o view_state.cpp.o " ] ||
+            fail "unexpected members in libtavrolin-view.a: $members"
+    else
+        local soname needs lib
+        soname=$(objdump -p "$library" | awk '$1 == "SONAME" {print $2}')
+        [ "$soname" = "libtavrolin-view.so.$major" ] || fail "the shared library's soname is '$soname'"
+        needs=$(objdump -p "$library" | awk '$1 == "NEEDED" {print $2}' | tr '\n' ' ')
+        for lib in 'libglut\.so' 'lib(GL|OpenGL)\.so' 'libm\.so'; do
+            grep -Eq "$lib" <<<"$needs" || fail "the shared library does not need $lib: $needs"
+        done
+        [ "$(readlink "$prefix/$libdir/libtavrolin-view.so")" = "libtavrolin-view.so.$major" ] ||
+            fail "libtavrolin-view.so does not link to libtavrolin-view.so.$major"
+    fi
+    # Only the header's functions and the module's own namespace.
+    logged "$out/symbols.log" "$(dirname "$0")/../view_api/check_symbols.sh" "$header" "$library"
+    # One version everywhere: the header's, the CMake package's and
+    # pkg-config's.
+    local declared packaged
+    declared=$(printf '#include <tavrolin/view.h>\nversion: %s %s %s\n' TAVROLIN_VIEW_VERSION_MAJOR \
+        TAVROLIN_VIEW_VERSION_MINOR TAVROLIN_VIEW_VERSION_PATCH |
+        "$cc" -E -P -I"$prefix/include" - | sed -n 's/^version: //p' | tr ' ' .)
+    [ "$declared" = "$version" ] || fail "the header declares version '$declared', not $version"
+    packaged=$(sed -n 's/^set(PACKAGE_VERSION "\(.*\)")$/\1/p' \
+        "$prefix/$libdir/cmake/TavrolinView/TavrolinViewConfigVersion.cmake")
+    [ "$packaged" = "$version" ] || fail "the CMake package has version '$packaged', not $version"
     local stray
     stray=$(grep -rlF -e "$source" -e "$build" -e "$staging" "$prefix" || true)
     [ -z "$stray" ] || fail "installed files name the source, build or install tree: $stray"
@@ -114,46 +160,69 @@ $actual"
     includedir=$(pkg-config --variable=includedir tavrolin-view)
     [ "$(realpath "$includedir")" = "$prefix/include" ] ||
         fail "pkg-config's includedir $includedir is not $prefix/include"
-    mkdir -p "$out/pc_consumer"
+    mkdir -p "$out/pc_consumer" "$out/pc_c_consumer"
     # shellcheck disable=SC2086 # the flags are words
     logged "$out/pc_consumer.log" "$cxx" -std=c++17 $strict "$readme/teapot.cpp" $flags \
         -o "$out/pc_consumer/teapot"
+    # The C program links with the C compiler: nothing of the C++ runtime.
+    # shellcheck disable=SC2086
+    logged "$out/pc_c_consumer.log" "$cc" -std=c99 $strict -Wstrict-prototypes "$readme/teapot.c" \
+        $flags -o "$out/pc_c_consumer/teapot"
 
     # The installed ring example builds on its own as well.
     logged "$out/ring.log" cmake -S "$prefix/share/doc/tavrolin-view/examples/ring" \
         -B "$out/ring" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
         -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$strict"
     logged "$out/ring_build.log" cmake --build "$out/ring"
+    # And the C one, as a C project.
+    logged "$out/teapot.log" cmake -S "$prefix/share/doc/tavrolin-view/examples/teapot" \
+        -B "$out/teapot" -G "$generator" -DCMAKE_C_COMPILER="$cc" \
+        -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_FLAGS="$strict"
+    logged "$out/teapot_build.log" cmake --build "$out/teapot"
 
-    # Each program holds the module's code from the archive and needs
-    # freeglut and GL at run time.
-    local program defined needed symbol
+    # Each program holds the module's code from the archive, or needs the
+    # shared library and finds all it calls there, and needs freeglut and GL
+    # at run time.
+    local program defined needed symbol unresolved
     for program in "$out/cmake_consumer/teapot" "$out/pc_consumer/teapot" \
-        "$out/ring/tavrolin-ring"; do
+        "$out/pc_c_consumer/teapot" "$out/ring/tavrolin-ring" "$out/teapot/tavrolin-teapot"; do
         [ -x "$program" ] || {
             fail "$program was not built"
             continue
         }
-        defined=$(nm -C --defined-only "$program")
-        for symbol in 'viewMouseMotion(int, int)' 'viewKey(unsigned char, int, int)' \
-            'viewReshape(int, int)'; do
-            grep -qF " T $symbol" <<<"$defined" || fail "$program does not contain $symbol"
-        done
         needed=$(objdump -p "$program" | awk '$1 == "NEEDED" {print $2}' | tr '\n' ' ')
+        if [ "$kind" = static ]; then
+            defined=$(nm --defined-only "$program")
+            for symbol in viewMouseMotion viewKey viewReshape; do
+                grep -q " T $symbol\$" <<<"$defined" || fail "$program does not contain $symbol"
+            done
+        else
+            grep -qw "libtavrolin-view\.so\.$major" <<<"$needed" ||
+                fail "$program does not need libtavrolin-view.so.$major: $needed"
+            unresolved=$(LD_LIBRARY_PATH=$prefix/$libdir ldd -r "$program" 2>&1 |
+                grep -E 'not found|undefined symbol' || true)
+            [ -z "$unresolved" ] || fail "$program does not find everything it needs: $unresolved"
+        fi
         grep -q 'libglut\.so' <<<"$needed" || fail "$program does not need freeglut: $needed"
         grep -Eq 'lib(GL|OpenGL)\.so' <<<"$needed" ||
             fail "$program does not need a GL library: $needed"
     done
 }
 
-multiarch=$("$cxx" -print-multiarch 2>/dev/null || true)
-for libdir in lib ${multiarch:+lib/$multiarch}; do
-    check_layout "$libdir"
-done
+build=$work/release-$kind
+if [ "$kind" = shared ]; then
+    check_layout lib
+else
+    multiarch=$("$cxx" -print-multiarch 2>/dev/null || true)
+    for libdir in lib ${multiarch:+lib/$multiarch}; do
+        check_layout "$libdir"
+    done
+fi
 
 if [ $failures -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1
 fi
-echo "Installed the view module into clean prefixes; built the README's program with CMake and" \
-    "with pkg-config and the ring example with CMake against each"
+echo "Installed the $kind view module into clean prefixes; built the README's C++ program with" \
+    "CMake and with pkg-config, its C program with pkg-config, and the ring and teapot examples" \
+    "with CMake against each"

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace tavrolin;
+
 // Distance from (x, y) to the stadium with turn radius R and straights L.
 double distanceToStadium(double x, double y, double R, double L) {
     const double cx = std::clamp(x, -L / 2, L / 2);

@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace tavrolin;
+
 struct SceneKeys : ::testing::Test {
     void SetUp() override {
         track = TrackParams{};

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace tavrolin;
+
 const int S = GLUT_ACTIVE_SHIFT, C = GLUT_ACTIVE_CTRL, A = GLUT_ACTIVE_ALT;
 
 struct ViewKeys : ::testing::Test {

@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace tavrolin;
+
 TEST(ModifierMode, AllEightCombinations) {
     const int S = GLUT_ACTIVE_SHIFT, C = GLUT_ACTIVE_CTRL, A = GLUT_ACTIVE_ALT;
     struct Case {

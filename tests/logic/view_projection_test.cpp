@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace tavrolin;
+
 struct ViewProjection : ::testing::Test {
     void SetUp() override {
         viewState = ViewState{};

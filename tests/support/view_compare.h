@@ -29,18 +29,18 @@ template <class T, std::size_t N = 0> constexpr std::size_t initialiserCount() {
         return N;
 }
 
-static_assert(initialiserCount<BoundParam>() == 4,
+static_assert(initialiserCount<tavrolin::BoundParam>() == 4,
               "BoundParam has a field that sameBound does not compare yet");
 // 7 of the mouse part, 3 key rotations, 5 of drag tracking, 16 of the
 // projection, the width, 6 of the box, 3 hooks, 2 bound parameters and their hook.
-static_assert(initialiserCount<ViewState>() == 44,
+static_assert(initialiserCount<tavrolin::ViewState>() == 44,
               "ViewState has a field that sameView does not compare yet");
 
-inline bool sameBound(const BoundParam &a, const BoundParam &b) {
+inline bool sameBound(const tavrolin::BoundParam &a, const tavrolin::BoundParam &b) {
     return a.target == b.target && a.gain == b.gain && a.min == b.min && a.max == b.max;
 }
 
-inline bool sameView(const ViewState &a, const ViewState &b) {
+inline bool sameView(const tavrolin::ViewState &a, const tavrolin::ViewState &b) {
     return a.rotX == b.rotX && a.rotY == b.rotY && a.rotZ == b.rotZ && a.panX == b.panX &&
            a.panY == b.panY && a.zoom == b.zoom && a.panGain == b.panGain &&
            a.keyRotX == b.keyRotX && a.keyRotY == b.keyRotY && a.keyRotZ == b.keyRotZ &&
