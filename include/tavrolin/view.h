@@ -159,10 +159,10 @@ TAVROLIN_VIEW_API void viewSetBoundChangedHook(ViewHook hook);
  *     if (*target > max) *target = max;
  *
  * gain is the change per pixel (negative to reverse). The clamp to max comes
- * last, so max wins when min > max. The value is clamped only when the drag
- * moves it, not when it is bound. The float must stay valid while it is
- * bound (a static or global variable); a NULL target unbinds, and so does
- * nothing at all, as at start.
+ * last, so max wins when min > max. The clamps apply at each step of a
+ * drag, not when the float is bound. The float must stay valid while it is
+ * bound (a static or global variable); a NULL target, as at start, binds
+ * nothing.
  */
 TAVROLIN_VIEW_API void viewBindX(float *target, float gain, float min, float max);
 
@@ -224,8 +224,9 @@ TAVROLIN_VIEW_API int viewModifierMode(void);
  * Only the left button counts, and only with a modifier held: the press
  * starts a drag whose kind the modifiers choose (see viewMouseMotion), the
  * release ends it. Returns 1 for those; a left event without modifiers and
- * any other button return 0 (the release of a drag without modifiers still
- * held does not end it).
+ * any other button return 0. A release without modifiers still held does
+ * not end the drag; an event of another button stops it from acting until
+ * the next left-button event.
  */
 TAVROLIN_VIEW_API int viewMousePress(int button, int state, int x, int y);
 
@@ -253,10 +254,11 @@ TAVROLIN_VIEW_API int viewMouseMotion(int x, int y);
  * and the mode it reads also changes the kind of a drag in progress.
  *   x, y, z:  turn the model +2 degrees about its x, y, z axis;
  *   X, Y, Z:  turn it -2 degrees;
- *   Shift+Enter: consumed, nothing changes;
  *   Escape (27): runs the Escape hook, if set, then ends the process with
- *                exit(0); it does not return.
- * Returns 1 for these keys whatever other modifiers are held, else 0.
+ *                exit(0); it does not return;
+ *   Enter with Shift and without Ctrl: consumed, nothing changes.
+ * The letters act whatever modifiers are held. Returns 1 for the keys
+ * above, 0 for every other key (Enter in other modes included).
  */
 TAVROLIN_VIEW_API int viewKey(unsigned char key, int x, int y);
 
