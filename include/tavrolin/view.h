@@ -36,9 +36,9 @@
  * -----------
  * Angles are in degrees; lengths, positions and the view box in world units
  * (the units the program draws in); mouse positions in window pixels, origin
- * at the top left, y downwards. A gain is a change per pixel of mouse
- * movement. Rotations, zoom and pan accumulate without limit; only the bound
- * floats are clamped.
+ * at the top left, y downwards. The gain of a bound float is its change
+ * per pixel of mouse movement; the pan gain is a plain factor. Rotations,
+ * zoom and pan accumulate without limit; only the bound floats are clamped.
  *
  * The module keeps one state for the whole process, initialised statically,
  * so it serves one window. Every function runs on GLUT's thread; none is
