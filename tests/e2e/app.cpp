@@ -1,6 +1,7 @@
 #include "app.h"
 
 #include "support/private_display.h"
+#include "weston.h"
 
 #include <gtest/gtest.h>
 // After gtest: Xlib defines macros such as None and Bool.
@@ -46,6 +47,13 @@ static Display *xDisplay() {
     return d;
 }
 
+// The display the program's windows are on: under weston (weston.h)
+// Xwayland's, else the test's own, which is also the screen the tests see.
+static Display *programDisplay() {
+    const Weston *w = weston();
+    return w ? w->nested : xDisplay();
+}
+
 // X errors (a window that went away between two requests) must not end the
 // test process.
 static int ignoreXError(Display *, XErrorEvent *) {
@@ -89,7 +97,7 @@ static std::string envName(const std::string &entry) {
 }
 
 void startApp(App &app, const std::string &args, const Launch &launch) {
-    Display *d = xDisplay();
+    Display *d = programDisplay();
     ASSERT_NE(d, nullptr);
     XSetErrorHandler(ignoreXError);
     ASSERT_EQ(findWindow(d, app.title), Window(0))
@@ -103,6 +111,12 @@ void startApp(App &app, const std::string &args, const Launch &launch) {
     for (const std::string &g : given)
         asanGiven |= envName(g) == "ASAN_OPTIONS=";
     if (!asanGiven) given.push_back("ASAN_OPTIONS=detect_leaks=0");
+    if (const Weston *w = weston()) {
+        // A client of the compositor's Xwayland, in the compositor's session.
+        given.push_back("DISPLAY=" + w->xDisplay);
+        given.push_back("XDG_RUNTIME_DIR=" + w->runtimeDir);
+        given.push_back("WAYLAND_DISPLAY=" + w->socket);
+    }
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e) {
         bool replaced = false;
@@ -148,10 +162,17 @@ void startApp(App &app, const std::string &args, const Launch &launch) {
     }
     // The first frame is drawn once the window is mapped and reshaped. Until
     // then the new window shows black, not the light-grey clear colour: a
-    // frame has both cleared and drawn pixels.
+    // frame has both cleared and drawn pixels. Under weston the screen shows
+    // the desktop there until the compositor shows the window, and its
+    // corners all show the clear colour only once the picture is read from
+    // where the compositor has put it.
+    const auto shown = [&](const Picture &p) {
+        if (p.empty() || !p.isBackground(0, 0) || drawnPixels(p) == 0) return false;
+        return !weston() || (p.isBackground(p.width - 1, 0) && p.isBackground(0, p.height - 1) &&
+                             p.isBackground(p.width - 1, p.height - 1));
+    };
     for (;;) {
-        const Picture p = capture(app);
-        if (!p.empty() && p.isBackground(0, 0) && drawnPixels(p) > 0) break;
+        if (shown(capture(app))) break;
         ASSERT_LT(now(), deadline) << "the window shows no frame";
         nap(0.05);
     }
@@ -196,7 +217,7 @@ void stopApp(App &app) {
     }
     // Wait until the X server has forgotten the window, so the next test
     // finds its own.
-    if (Display *d = xDisplay()) {
+    if (Display *d = programDisplay()) {
         const double deadline = now() + 10;
         while (findWindow(d, app.title) && now() < deadline)
             nap(0.02);
@@ -210,8 +231,23 @@ void xdotool(const std::string &args) {
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }
 
+// Weston draws the pointer into its output, over whatever window it stands
+// on. Between gestures it rests in the output's far corner, off the program's
+// window, where the compositor still receives it.
+static std::string restingPlace(const Weston &w) {
+    return std::to_string(w.x + w.width - 1) + " " + std::to_string(w.y + w.height - 1);
+}
+
 void focus(const App &app) {
     Display *d = xDisplay();
+    if (const Weston *w = weston()) {
+        // The compositor hands keys to the window it has activated, the
+        // program's; on the screen they go to the compositor's window.
+        xdotool("mousemove " + restingPlace(*w));
+        XSetInputFocus(d, w->output, RevertToPointerRoot, CurrentTime);
+        XSync(d, False);
+        return;
+    }
     const Geometry g = geometry(app);
     xdotool("mousemove " + std::to_string(g.x + g.width / 2) + " " +
             std::to_string(g.y + g.height / 2));
@@ -252,6 +288,7 @@ void drive(const App &app, int x, int y, const std::string &script) {
         x += dx;
         y += dy;
     }
+    if (const Weston *w = weston()) cmd << " mousemove " << restingPlace(*w);
     xdotool(cmd.str());
 }
 
@@ -268,25 +305,36 @@ void drag(const App &app, const std::string &modifiers, int x, int y, int dx, in
               up);
 }
 
+// Xwayland's root window spans weston's desktop, whose origin is the
+// output's top-left corner: its coordinates on the screen, from those on
+// Xwayland.
+static void toScreen(int &x, int &y) {
+    if (const Weston *w = weston()) {
+        x += w->x;
+        y += w->y;
+    }
+}
+
 Geometry geometry(const App &app) {
-    Display *d = xDisplay();
+    Display *d = programDisplay();
     XWindowAttributes a{};
     XGetWindowAttributes(d, app.window, &a);
     int x = 0, y = 0;
     Window child;
     XTranslateCoordinates(d, app.window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    toScreen(x, y);
     return {x, y, a.width, a.height};
 }
 
 bool isViewable(const App &app) {
-    Display *d = xDisplay();
+    Display *d = programDisplay();
     XWindowAttributes a{};
     return d && XGetWindowAttributes(d, app.window, &a) && a.map_state == IsViewable;
 }
 
 std::vector<long> cardinals(const App &app, const char *property) {
     std::vector<long> values;
-    Display *d = xDisplay();
+    Display *d = programDisplay();
     if (!d) return values;
     Atom type = 0;
     int format = 0;
@@ -305,7 +353,7 @@ std::vector<long> cardinals(const App &app, const char *property) {
 
 std::vector<TopWindow> mappedTopWindows() {
     std::vector<TopWindow> found;
-    Display *d = xDisplay();
+    Display *d = programDisplay();
     if (!d) return found;
     Window root = DefaultRootWindow(d), parent, *children = nullptr;
     unsigned n = 0;
@@ -313,6 +361,7 @@ std::vector<TopWindow> mappedTopWindows() {
     for (unsigned i = 0; i < n; ++i) {
         XWindowAttributes a{};
         if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+        toScreen(a.x, a.y);
         found.push_back({children[i], {a.x, a.y, a.width, a.height}, a.override_redirect != 0});
     }
     if (children) XFree(children);
@@ -367,12 +416,42 @@ bool waitUntil(const std::function<bool()> &condition, double seconds) {
     return true;
 }
 
+// Under weston, moves the pointer to its resting place if its image could
+// cover part of the window `g`, unless a button is held: a gesture is under
+// way.
+static void clearPointer(const Geometry &g) {
+    const Weston *w = weston();
+    Display *d = xDisplay();
+    if (!w || !d) return;
+    Window root, child;
+    int x = 0, y = 0, wx, wy;
+    unsigned buttons = 0;
+    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &buttons);
+    const int reach = 64; // the pointer image's size at most, either way of its hot spot
+    if (x > g.x - reach && x < g.x + g.width + reach && y > g.y - reach &&
+        y < g.y + g.height + reach &&
+        !(buttons & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask)))
+        xdotool("mousemove " + restingPlace(*w));
+}
+
 Picture capture(const App &app) {
     Picture p;
-    Display *d = xDisplay();
+    Display *d = programDisplay();
     XWindowAttributes a{};
     if (!d || !XGetWindowAttributes(d, app.window, &a) || a.map_state != IsViewable) return p;
-    XImage *img = XGetImage(d, app.window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    // Under weston the picture is read from the screen, where the compositor
+    // shows the window: the output on the test's display.
+    Window source = app.window;
+    int x = 0, y = 0;
+    if (weston()) {
+        const Geometry g = geometry(app);
+        clearPointer(g);
+        d = xDisplay();
+        source = DefaultRootWindow(d);
+        x = g.x;
+        y = g.y;
+    }
+    XImage *img = XGetImage(d, source, x, y, a.width, a.height, AllPlanes, ZPixmap);
     if (!img) return p;
     p.width = a.width;
     p.height = a.height;
