@@ -176,6 +176,16 @@ void startApp(App &app, const std::string &args, const Launch &launch) {
         ASSERT_LT(now(), deadline) << "the window shows no frame";
         nap(0.05);
     }
+    if (weston()) {
+        // Weston activates a new window, but a user clicks it to be sure; so
+        // do the tests, in a corner, without modifiers (the program ignores
+        // such a click).
+        focus(app);
+        const Geometry g = geometry(app);
+        xdotool("mousemove " + std::to_string(g.x + 2) + " " + std::to_string(g.y + 2) +
+                " click 1");
+        focus(app);
+    }
     // A window manager may still move the window after its first frame:
     // tests read its place on the screen, so wait until it stays put.
     Geometry last = geometry(app);
@@ -242,10 +252,19 @@ void focus(const App &app) {
     Display *d = xDisplay();
     if (const Weston *w = weston()) {
         // The compositor hands keys to the window it has activated, the
-        // program's; on the screen they go to the compositor's window.
+        // program's; on the screen they go to the compositor's window. It
+        // gets the focus once and keeps it: weston's keyboard loses the
+        // activated window when its window loses the focus, and did not
+        // always get it back when the focus moved from following the pointer
+        // into it to being set on it.
+        Window focused = 0;
+        int revert;
+        XGetInputFocus(d, &focused, &revert);
+        if (focused != w->output) {
+            XSetInputFocus(d, w->output, RevertToPointerRoot, CurrentTime);
+            XSync(d, False);
+        }
         xdotool("mousemove " + restingPlace(*w));
-        XSetInputFocus(d, w->output, RevertToPointerRoot, CurrentTime);
-        XSync(d, False);
         return;
     }
     const Geometry g = geometry(app);

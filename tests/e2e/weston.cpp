@@ -173,6 +173,10 @@ void Session::SetUp() {
                                   &child);
             weston_.width = a.width;
             weston_.height = a.height;
+            // The keyboard's focus goes to weston's window from the start,
+            // as a desktop gives it to the window in front.
+            XSetInputFocus(screen, weston_.output, RevertToPointerRoot, CurrentTime);
+            XSync(screen, False);
             break;
         }
         if (seconds() > deadline) {
