@@ -1,5 +1,6 @@
 #include "weston.h"
 
+#include "app.h"
 #include "support/private_display.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -29,12 +29,6 @@ namespace {
 // Weston's output: small enough to leave room around it on the test display,
 // large enough for the program's window and its frame.
 const int OUTPUT_WIDTH = 640, OUTPUT_HEIGHT = 480;
-
-double seconds() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
 
 std::string readFile(const std::string &path) {
     std::ifstream in(path);
@@ -93,9 +87,9 @@ void Session::spawn(const std::string &config) {
                                         "--log=" + weston_.runtimeDir + "/weston.log",
                                         "--width=" + std::to_string(OUTPUT_WIDTH),
                                         "--height=" + std::to_string(OUTPUT_HEIGHT)};
-    // Weston's environment is the test's, DISPLAY included: a sweep of the
-    // processes on the test's display finds it. Its Wayland socket and
-    // Xwayland's lock live in its own runtime directory.
+    // Weston's environment is the test's, DISPLAY included: the sweep of the
+    // processes on the test's display when the test ends finds it. Its
+    // Wayland socket and its log live in a runtime directory of its own.
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e)
         if (std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) &&
@@ -148,7 +142,7 @@ void Session::SetUp() {
     // connection.
     const std::regex outputLine("x11 output [0-9]+x[0-9]+, window id ([0-9]+)");
     const std::regex displayLine("xserver listening on display (:[0-9]+)");
-    const double deadline = seconds() + 30;
+    const double deadline = now() + 30;
     std::smatch m;
     for (;;) {
         const std::string text = log();
@@ -159,8 +153,8 @@ void Session::SetUp() {
         ASSERT_EQ(waitpid(pid_, &status, WNOHANG), 0)
             << "weston ended on start:\n"
             << logTail(text) << readFile(weston_.runtimeDir + "/weston.out");
-        ASSERT_LT(seconds(), deadline) << "weston not ready after 30 s:\n" << logTail(text);
-        usleep(20000);
+        ASSERT_LT(now(), deadline) << "weston not ready after 30 s:\n" << logTail(text);
+        nap(0.02);
     }
 
     Display *screen = XOpenDisplay(nullptr);
@@ -179,11 +173,11 @@ void Session::SetUp() {
             XSync(screen, False);
             break;
         }
-        if (seconds() > deadline) {
+        if (now() > deadline) {
             XCloseDisplay(screen);
             FAIL() << "weston's output window is not shown after 30 s";
         }
-        usleep(20000);
+        nap(0.02);
     }
     XCloseDisplay(screen);
 
@@ -196,8 +190,8 @@ void Session::SetUp() {
         const std::string text = log();
         if (std::regex_search(text, m, xwaylandLine)) xwayland_ = std::stoi(m[1]);
         if (xwayland_ > 0 && text.find("created wm") != std::string::npos) break;
-        ASSERT_LT(seconds(), deadline) << "Xwayland not managed after 30 s:\n" << logTail(text);
-        usleep(20000);
+        ASSERT_LT(now(), deadline) << "Xwayland not managed after 30 s:\n" << logTail(text);
+        nap(0.02);
     }
 }
 
@@ -208,23 +202,23 @@ void Session::stop() {
         int status;
         if (waitpid(pid_, &status, WNOHANG) == 0) {
             kill(pid_, SIGTERM);
-            const double deadline = seconds() + 10;
+            const double deadline = now() + 10;
             while (waitpid(pid_, &status, WNOHANG) == 0) {
-                if (seconds() > deadline) {
+                if (now() > deadline) {
                     kill(pid_, SIGKILL);
                     waitpid(pid_, &status, 0);
                     break;
                 }
-                usleep(20000);
+                nap(0.02);
             }
         }
         pid_ = -1;
     }
     // Weston ends its Xwayland; make sure it has gone before the next test.
     if (alive(xwayland_)) {
-        const double deadline = seconds() + 10;
-        while (alive(xwayland_) && seconds() < deadline)
-            usleep(20000);
+        const double deadline = now() + 10;
+        while (alive(xwayland_) && now() < deadline)
+            nap(0.02);
         if (alive(xwayland_)) {
             ADD_FAILURE() << "Xwayland (pid " << xwayland_ << ") outlived weston";
             kill(xwayland_, SIGKILL);
