@@ -1,5 +1,5 @@
 // The idle callback: one step of `speed` per call, no clock.
-#include <GL/glut.h>
+#include "view/glut_header.h"
 
 #include "scene_logic.h"
 

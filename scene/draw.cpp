@@ -1,5 +1,5 @@
 // Drawing the scene: outline, spheres, and the display callback.
-#include <GL/glut.h>
+#include "view/glut_header.h"
 
 #include "track.h"
 #include <tavrolin/view.h>

@@ -1,6 +1,6 @@
 // The fixed GL state every frame relies on. No colour, material or light
 // parameter is set anywhere: light 0 and the default material do the work.
-#include <GL/glut.h>
+#include "view/glut_header.h"
 
 #include "scene.h"
 

@@ -1,5 +1,5 @@
 // The keyboard callback: view keys first, then the scene's own commands.
-#include <GL/glut.h>
+#include "view/glut_header.h"
 
 #include "scene.h"
 #include "scene_logic.h"

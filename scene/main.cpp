@@ -1,5 +1,5 @@
 // Tavrolin: a racetrack with lit spheres running round it.
-#include <GL/glut.h>
+#include "view/glut_header.h"
 
 #include "heap.h"
 #include "scene.h"

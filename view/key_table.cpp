@@ -1,5 +1,5 @@
 // What the view keys do, apart from how the events arrive.
-#include <GL/freeglut.h>
+#include "glut_header.h"
 
 #include "view_logic.h"
 #include "view_state.h"
@@ -56,9 +56,18 @@ int applyViewSpecialKey(ViewState &v, int key, int mode) {
     return 1;
 }
 
-// Shift, Ctrl, Alt and Super; with Shift held, freeglut reports Alt as Super.
+// The modifier keys' own codes, as far as this GLUT has them: freeglut 3.2
+// reports presses of Shift, Ctrl and Alt; 3.4 adds Super, and reports Alt as
+// Super while Shift is held. Classic GLUT reports no modifier presses.
 bool isModifierKey(int key) {
+#if defined(GLUT_KEY_SUPER_R)
     return key >= GLUT_KEY_SHIFT_L && key <= GLUT_KEY_SUPER_R;
+#elif defined(GLUT_KEY_ALT_R)
+    return key >= GLUT_KEY_SHIFT_L && key <= GLUT_KEY_ALT_R;
+#else
+    (void)key;
+    return false;
+#endif
 }
 
 } // namespace tavrolin

@@ -1,5 +1,5 @@
 // Key events and the pop-up menu: the GLUT side of the view keys.
-#include <GL/glut.h>
+#include "glut_header.h"
 #include <cstdlib>
 
 #include "view_logic.h"

@@ -1,5 +1,5 @@
 // Left-button drags: rotate, roll, zoom, pan and the bound parameters.
-#include <GL/glut.h>
+#include "glut_header.h"
 
 #include "view_logic.h"
 #include "view_state.h"

@@ -1,5 +1,5 @@
 // Projection that follows the window, and the view transform.
-#include <GL/glut.h>
+#include "glut_header.h"
 
 #include "view_logic.h"
 #include "view_state.h"

@@ -9,7 +9,11 @@
 // spheres on the ring as it holds. The module asks for each redraw through
 // the program's hook, which counts them; the Escape and menu hooks print a
 // one-line summary before the module ends the process.
+#ifdef __APPLE__
+#include <GLUT/glut.h> // macOS keeps GLUT in a framework
+#else
 #include <GL/glut.h>
+#endif
 #include <cmath>
 #include <cstdio>
 

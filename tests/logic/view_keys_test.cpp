@@ -164,11 +164,18 @@ TEST_F(ViewKeys, CallbackRedisplaysOnlyWhenConsumed) {
     EXPECT_EQ(viewState.keyRotY, 1);
 }
 
-// freeglut reports Shift, Ctrl and Alt themselves as special keys; the press
-// of a modifier must not reclassify a drag already under way.
+// freeglut reports Shift, Ctrl and Alt themselves as special keys (and
+// Super, from 3.4 on); the press of a modifier must not reclassify a drag
+// already under way.
+#ifdef GLUT_KEY_SUPER_R
+const int LAST_MODIFIER_KEY = GLUT_KEY_SUPER_R;
+#else
+const int LAST_MODIFIER_KEY = GLUT_KEY_ALT_R;
+#endif
+
 TEST_F(ViewKeys, ModifierKeyPressesLeaveTheModeAlone) {
     viewState.mode = MODE_SHIFT;
-    for (int k = GLUT_KEY_SHIFT_L; k <= GLUT_KEY_SUPER_R; ++k) {
+    for (int k = GLUT_KEY_SHIFT_L; k <= LAST_MODIFIER_KEY; ++k) {
         standin::modifiers = 0;
         viewSpecialCallback(k, 0, 0);
         EXPECT_EQ(viewState.mode, MODE_SHIFT) << k;

@@ -34,9 +34,15 @@ TEST(ModifierMode, AllEightCombinations) {
     EXPECT_EQ(MODE_CTRL_ALT, 5);
 }
 
+// freeglut 3.4 adds a bit for Super (GLUT_ACTIVE_SUPER), which 3.2 lacks.
+const int SUPER_BIT = 8;
+#ifdef GLUT_ACTIVE_SUPER
+static_assert(GLUT_ACTIVE_SUPER == SUPER_BIT, "freeglut's Super bit");
+#endif
+
 TEST(ModifierMode, OtherBitsAreIgnored) {
-    EXPECT_EQ(modifierModeFromBits(GLUT_ACTIVE_SUPER), MODE_NONE);
-    EXPECT_EQ(modifierModeFromBits(GLUT_ACTIVE_SUPER | GLUT_ACTIVE_ALT), MODE_ALT);
+    EXPECT_EQ(modifierModeFromBits(SUPER_BIT), MODE_NONE);
+    EXPECT_EQ(modifierModeFromBits(SUPER_BIT | GLUT_ACTIVE_ALT), MODE_ALT);
 }
 
 } // namespace
