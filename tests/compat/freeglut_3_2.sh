@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The program on freeglut 3.2.1, the oldest freeglut it supports (the one
+# Ubuntu 22.04 ships): builds that release from its source (once; the build
+# is kept in WORK_DIR and redone only when the tarball changes), configures
+# and builds a tree of the program and its tests against it, checks that the
+# headers and the library in use really are that release's, and runs the
+# logic tests, the GL tests and a set of end-to-end tests there.
+# Usage: freeglut_3_2.sh SOURCE_DIR TARBALL WORK_DIR GENERATOR CXX_COMPILER
+# Exits with 77 (ctest: skipped) when TARBALL does not exist.
+set -euo pipefail
+source=$1 tarball=$2 work=$3 generator=$4 cxx=$5
+version=3.2.1
+prefix=$work/freeglut
+tree=$work/tavrolin
+
+if [ ! -f "$tarball" ]; then
+    echo "freeglut $version test skipped: no release source at $tarball" \
+        "(set TAVROLIN_FREEGLUT_3_2_SOURCE to freeglut-$version.tar.gz to run it)"
+    exit 77
+fi
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+# run LOG CMD...: runs CMD with its output in LOG, shown if it fails.
+run() {
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1 || { tail -n 40 "$log" >&2; fail "$* (log: $log)"; }
+}
+mkdir -p "$work"
+started=$SECONDS
+
+# freeglut, as a shared library installed into the prefix. GCC 10 and later
+# default to -fno-common, under which this release does not link: it defines
+# some variables in a header.
+sum=$(sha256sum "$tarball" | cut -d' ' -f1)
+if [ "$(cat "$prefix/built-from" 2>/dev/null)" != "$sum" ]; then
+    rm -rf "$work/freeglut-source" "$work/freeglut-build" "$prefix"
+    mkdir -p "$work/freeglut-source"
+    tar -xzf "$tarball" -C "$work/freeglut-source" --strip-components=1
+    run "$work/freeglut-configure.log" cmake -S "$work/freeglut-source" -B "$work/freeglut-build" \
+        -G "$generator" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS=-fcommon \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
+        -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=OFF
+    run "$work/freeglut-build.log" cmake --build "$work/freeglut-build" -j"$(nproc)"
+    run "$work/freeglut-install.log" cmake --install "$work/freeglut-build"
+    echo "$sum" >"$prefix/built-from"
+    echo "built freeglut from $tarball in $((SECONDS - started)) s"
+fi
+config_version=$prefix/lib/cmake/FreeGLUT/FreeGLUTConfigVersion.cmake
+grep -q "PACKAGE_VERSION \"$version\"" "$config_version" ||
+    fail "$tarball is not freeglut $version: $(grep -m1 'PACKAGE_VERSION ' "$config_version")"
+library=$(readlink -f "$prefix/lib/libglut.so")
+[ -f "$library" ] || fail "no libglut.so in $prefix/lib"
+
+# The program and its tests, without the sanitizers (the main build runs
+# them) and without the example and the benchmarks, to save time.
+run "$work/tavrolin-configure.log" cmake -S "$source" -B "$tree" -G "$generator" \
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug -DTAVROLIN_TESTS=ON \
+    -DTAVROLIN_SANITIZE=OFF -DTAVROLIN_BENCH=OFF -DTAVROLIN_EXAMPLES=OFF \
+    -DGLUT_INCLUDE_DIR="$prefix/include" -DGLUT_glut_LIBRARY="$prefix/lib/libglut.so"
+run "$work/tavrolin-build.log" cmake --build "$tree" -j"$(nproc)" \
+    --target tavrolin logic_tests gl_tests e2e_tests
+
+# The view module's key table was compiled with this release's header of
+# freeglut's extensions (the one that differs between releases), not the
+# system's.
+object=CMakeFiles/view.dir/view/key_table.cpp.o
+if [ "$generator" = Ninja ]; then
+    headers=$(ninja -C "$tree" -t deps "$object")
+else
+    headers=$(cat "$tree/$object.d")
+fi
+grep -q "$prefix/include/GL/freeglut_ext.h" <<<"$headers" ||
+    fail "view/key_table.cpp was not compiled with $prefix/include/GL/freeglut_ext.h:
+$headers"
+grep -E '/usr/(local/)?include/GL/(free)?glut' <<<"$headers" &&
+    fail "view/key_table.cpp was compiled with the system's GLUT headers (above)"
+# The program and the GL tests load this release's library.
+for program in "$tree/tavrolin" "$tree/tests/gl_tests"; do
+    loaded=$(ldd "$program" | awk '$1 ~ /^libglut\./ {print $3}')
+    [ "$(wc -w <<<"$loaded")" = 1 ] && [ "$(readlink -f "$loaded")" = "$library" ] ||
+        fail "$program loads '$loaded' for GLUT, not $library: $(ldd "$program")"
+done
+echo "built against freeglut $version ($library) in $((SECONDS - started)) s"
+
+# What runs there: every logic and GL test, and end-to-end tests of the
+# picture and its shading, scene and view keys, drags (also with the
+# modifiers changed during them, which freeglut reports as keys of their
+# own), the animation and both ways out. Cases of one kind are sampled: the
+# main build runs them all.
+groups=(
+    '^logic\.'
+    '^gl\.'
+    '^e2e\.Startup\.(WindowTitleSizeAndPosition|FortySpheresOnTheStadium)$'
+    '^e2e\.Views/ShadingViews\..*/(Default|EnlargedEdgeOn)( |$)'
+    '^e2e\.Keys\.(PlusAddsASphereAndMinusStopsAtOne|AltTurnsTenTimesFurther)$'
+    '^e2e\.Chords/CtrlPresets\..*/Down( |$)'
+    '^e2e\.Drag\.'
+    '^e2e\.DragToView\..*/(CtrlDownEnlarges|ShiftSwappedForCtrlMidDragKeepsTurning)( |$)'
+    '^e2e\.Animation\.RunsPausesAndResumes$'
+    '^e2e\.Exit\.'
+    '^e2e\.Gestures/MenuExit\..*/(LeftClickOnEntry|DragOntoEntryAtOrigin)( |$)'
+)
+for group in "${groups[@]}"; do
+    count=$(ctest --test-dir "$tree" -N -R "$group" | sed -n 's/^Total Tests: //p')
+    [ "${count:-0}" -gt 0 ] || fail "no test of the tree against freeglut $version matches $group"
+done
+selection=$(IFS='|'; echo "${groups[*]}")
+ctest --test-dir "$tree" -R "$selection" --no-tests=error --output-on-failure -j"$(nproc)" ||
+    fail "tests against freeglut $version failed (above)"
+echo "all done in $((SECONDS - started)) s"
