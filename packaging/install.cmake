@@ -86,15 +86,12 @@ row of lit spheres running round it. Keys change the number and size of the
 spheres, the track and the speed; modifier-qualified mouse drags and the
 navigation keys turn, zoom and pan the view.")
 
-# The runtime libraries (freeglut and the GL libraries) are read off the
-# program by dpkg-shlibdeps; without it the package names them itself.
-find_program(TAVROLIN_DPKG_SHLIBDEPS dpkg-shlibdeps)
-mark_as_advanced(TAVROLIN_DPKG_SHLIBDEPS)
-if(TAVROLIN_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libglut3.12, libopengl0, libglx0")
-endif()
+# Depends is read off the program by dpkg-shlibdeps: the packages of the
+# libraries it was linked with, on the system that builds the package
+# (freeglut's library is libglut3.12 on Debian 12 and 13 and Ubuntu 24.04,
+# freeglut3 on Ubuntu 22.04). package_check.cmake refuses to make the
+# package without dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # cpack reads this file when it runs, so it can refuse to package a build
 # that is not an optimised, sanitizer-free one.

@@ -15,7 +15,7 @@ root=$work/root
 
 # The Release build is kept between runs so that only changed files rebuild;
 # the package and its unpacked tree are made afresh.
-rm -rf "$out" "$root" "$work/renderings"
+rm -rf "$out" "$root" "$work/renderings" "$work/shlibdeps"
 mkdir -p "$work"
 cmake -S "$source" -B "$build" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
     -DCMAKE_BUILD_TYPE=Release -DTAVROLIN_SANITIZE=OFF -DTAVROLIN_TESTS=OFF \
@@ -57,12 +57,11 @@ lintian_report=$(lintian --display-info "$deb" 2>"$work/lintian.err") ||
 grep -E '^[EW]: ' <<<"$lintian_report" && fail "lintian reports errors or warnings (above)"
 grep -E '^[IP]: ' <<<"$lintian_report" >&2 || true
 
-# Dependencies: freeglut's library and a GL library, and more precisely the
-# package that provides each library the packaged program is linked to.
+# Dependencies: a GL library, and more precisely (below) the package that
+# provides each library the packaged program is linked to.
 info=$(dpkg-deb -I "$deb")
 depends=$(sed -n 's/^ Depends: //p' <<<"$info")
 [ -n "$depends" ] || fail "dpkg-deb -I shows no Depends line"
-grep -Eq '(^|, )libglut[0-9.]+( |,|$)' <<<"$depends" || fail "Depends lacks freeglut: $depends"
 grep -Eq '(^|, )(libgl1|libopengl0|libglx0)( |,|$)' <<<"$depends" ||
     fail "Depends lacks a GL library: $depends"
 
@@ -74,6 +73,18 @@ if [ -f "$program" ]; then
     grep -q ', stripped' <<<"$description" || fail "the packaged program is not stripped"
     needed=$(objdump -p "$program" | awk '$1 == "NEEDED" {print $2}')
     grep -Eq 'lib(a|ub|t)san' <<<"$needed" && fail "the packaged program needs a sanitizer runtime"
+    grep -q '^libglut\.so' <<<"$needed" || fail "the packaged program does not need freeglut: $needed"
+    # Depends is exactly what dpkg-shlibdeps reads off the program, with
+    # nothing written by hand: so freeglut's library comes from the package
+    # that holds it on the system that builds (libglut3.12 on Debian 12,
+    # freeglut3 on Ubuntu 22.04).
+    mkdir -p "$work/shlibdeps/debian"
+    : >"$work/shlibdeps/debian/control"
+    computed=$(cd "$work/shlibdeps" && dpkg-shlibdeps -O "$program" 2>"$work/shlibdeps.err") ||
+        fail "dpkg-shlibdeps failed on the packaged program: $(cat "$work/shlibdeps.err")"
+    computed=${computed#shlibs:Depends=}
+    [ "$depends" = "$computed" ] ||
+        fail "Depends is '$depends'; dpkg-shlibdeps computes '$computed' from the program"
     for lib in $needed; do
         # awk reads to the end: leaving early would fail ldconfig with SIGPIPE.
         path=$(ldconfig -p | awk -v lib="$lib" '$1 == lib && !found {print $NF; found = 1}')
