@@ -55,9 +55,9 @@ library=$(readlink -f "$prefix/lib/libglut.so")
 [ -f "$library" ] || fail "no libglut.so in $prefix/lib"
 
 # The program and its tests, without the sanitizers (the main build runs
-# them) and without the example and the benchmarks, to save time.
+# them), debugging information, the example and the benchmarks, to save time.
 run "$work/tavrolin-configure.log" cmake -S "$source" -B "$tree" -G "$generator" \
-    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug -DTAVROLIN_TESTS=ON \
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DTAVROLIN_TESTS=ON \
     -DTAVROLIN_SANITIZE=OFF -DTAVROLIN_BENCH=OFF -DTAVROLIN_EXAMPLES=OFF \
     -DGLUT_INCLUDE_DIR="$prefix/include" -DGLUT_glut_LIBRARY="$prefix/lib/libglut.so"
 run "$work/tavrolin-build.log" cmake --build "$tree" -j"$(nproc)" \
