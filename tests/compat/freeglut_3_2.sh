@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The program on freeglut 3.2.1, the oldest freeglut it supports (the one
-# Ubuntu 22.04 ships): builds that release from its source (once; the build
-# is kept in WORK_DIR and redone only when the tarball changes), configures
-# and builds a tree of the program and its tests against it, checks that the
-# headers and the library in use really are that release's, and runs the
-# logic tests, the GL tests and a set of end-to-end tests there.
+# The program on freeglut 3.2.1, the oldest freeglut it supports: builds
+# that release from its source (once; the build is kept in WORK_DIR and
+# redone only when the tarball changes), configures and builds a tree of the
+# program and its tests against it, checks that the headers and the library
+# in use really are that release's, and runs the logic tests, the GL tests
+# and a set of end-to-end tests there.
 # Usage: freeglut_3_2.sh SOURCE_DIR TARBALL WORK_DIR GENERATOR CXX_COMPILER
 # Exits with 77 (ctest: skipped) when TARBALL does not exist.
 set -euo pipefail
@@ -57,8 +57,8 @@ library=$(readlink -f "$prefix/lib/libglut.so")
 # The program and its tests, without the sanitizers (the main build runs
 # them), debugging information, the example and the benchmarks, to save time.
 run "$work/tavrolin-configure.log" cmake -S "$source" -B "$tree" -G "$generator" \
-    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DTAVROLIN_TESTS=ON \
-    -DTAVROLIN_SANITIZE=OFF -DTAVROLIN_BENCH=OFF -DTAVROLIN_EXAMPLES=OFF \
+    -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
+    -DTAVROLIN_TESTS=ON -DTAVROLIN_SANITIZE=OFF -DTAVROLIN_BENCH=OFF -DTAVROLIN_EXAMPLES=OFF \
     -DGLUT_INCLUDE_DIR="$prefix/include" -DGLUT_glut_LIBRARY="$prefix/lib/libglut.so"
 run "$work/tavrolin-build.log" cmake --build "$tree" -j"$(nproc)" \
     --target tavrolin logic_tests gl_tests e2e_tests
