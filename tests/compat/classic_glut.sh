@@ -7,7 +7,7 @@
 set -euo pipefail
 source=$1 cxx=$2
 headers=$(cd "$(dirname "$0")/classic_glut" && pwd)
-flags=(-std=c++17 -Wall -Wextra -Wpedantic -Werror -I"$headers" -I"$source")
+flags=(-std=c++17 -Wall -Wextra -Wpedantic -Werror -I"$headers" -I"$source" -I"$source/include")
 
 # The stand-in headers are the ones the sources get.
 included=$("$cxx" "${flags[@]}" -M "$source/view/key_table.cpp")
