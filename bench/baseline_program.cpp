@@ -6,7 +6,7 @@
 
 #include "baseline_frame.h"
 #include "bench_window.h"
-#include "scene/scene.h"
+#include "scene/animation.h"
 #include "scene/track.h"
 #include <tavrolin/view.h>
 

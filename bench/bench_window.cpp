@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "bench_window.h"
-#include "scene/scene.h"
+#include "scene/startup.h"
 #include <tavrolin/view.h>
 
 static bool exposed = false;
@@ -32,11 +32,12 @@ static void keepDriverMapped() {
 void openSceneWindow(int *argc, char **argv, const char *title) {
     glutInit(argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(300, 150);
-    glutInitWindowPosition(50, 50);
+    glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    glutInitWindowPosition(WINDOW_X, WINDOW_Y);
     glutCreateWindow(title);
     initGraphics();
-    viewSetBox(-15, 15, -15, 15, -100, 100);
+    const StartBox &b = START_BOX;
+    viewSetBox(b.left, b.right, b.bottom, b.top, b.nearVal, b.farVal);
     viewSetPanGain(1.0f);
 }
 
@@ -55,7 +56,7 @@ void openBenchWindow() {
     while (!exposed && std::chrono::steady_clock::now() < deadline)
         glutMainLoopEvent();
 
-    viewReshape(300, 150);
+    viewReshape(WINDOW_WIDTH, WINDOW_HEIGHT);
 }
 
 const char *benchRenderer() {

@@ -31,7 +31,8 @@
 #include "baseline_frame.h"
 #include "bench_window.h"
 #include "frame_table.h"
-#include "scene/heap.h"
+#include "scene/draw.h"
+#include "scene/startup.h"
 #include "scene/track.h"
 
 static const int SPHERE_COUNTS[] = {40, 100, 400, 1000, 4000};

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "ratio_spread.h"
-#include "scene/heap.h"
+#include "scene/startup.h"
 #include "window_frames.h"
 
 namespace {

@@ -1,7 +1,8 @@
 // The idle callback: one step of `speed` per call, no clock.
 #include "view/glut_header.h"
 
-#include "scene_logic.h"
+#include "animation.h"
+#include "track.h"
 
 float advancePhase(float phase, float speed, float P) {
     return wrapArc(phase + speed, P);

@@ -1,10 +1,9 @@
 // Drawing the scene: outline, spheres, and the display callback.
 #include "view/glut_header.h"
 
+#include "draw.h"
 #include "track.h"
 #include <tavrolin/view.h>
-
-TrackParams track;
 
 void drawOutline() {
     const float R = track.turnRadius, L = track.straightLength;

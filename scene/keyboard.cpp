@@ -1,8 +1,8 @@
 // The keyboard callback: view keys first, then the scene's own commands.
 #include "view/glut_header.h"
 
-#include "scene.h"
-#include "scene_logic.h"
+#include "animation.h"
+#include "keyboard.h"
 #include <tavrolin/view.h>
 
 int applySceneKey(TrackParams &t, unsigned char key) {

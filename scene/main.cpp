@@ -1,9 +1,10 @@
 // Tavrolin: a racetrack with lit spheres running round it.
 #include "view/glut_header.h"
 
-#include "heap.h"
-#include "scene.h"
-#include "track.h"
+#include "animation.h"
+#include "draw.h"
+#include "keyboard.h"
+#include "startup.h"
 #include <tavrolin/view.h>
 
 int main(int argc, char **argv) {
@@ -12,13 +13,14 @@ int main(int argc, char **argv) {
     keepFrameMemory();
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(300, 150);
-    glutInitWindowPosition(50, 50);
+    glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    glutInitWindowPosition(WINDOW_X, WINDOW_Y);
     glutCreateWindow("Tavrolin");
     initGraphics();
 
     viewCreateMenu();
-    viewSetBox(-15, 15, -15, 15, -100, 100);
+    const StartBox &b = START_BOX;
+    viewSetBox(b.left, b.right, b.bottom, b.top, b.nearVal, b.farVal);
     viewSetPanGain(1.0f);
 
     glutReshapeFunc(viewReshape);

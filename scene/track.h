@@ -1,4 +1,4 @@
-// The racetrack: its parameters, its arc-length geometry and its drawing.
+// The racetrack: its parameters and its arc-length geometry.
 #pragma once
 
 struct TrackParams {
@@ -33,7 +33,3 @@ float wrapArc(float s, float P);
 // The same, for the scene's own track.
 float trackLength();
 TrackPoint trackPoint(float s);
-
-void drawOutline();
-void drawSpheres(int count, float radius, float R, float L);
-void displayScene();

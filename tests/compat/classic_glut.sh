@@ -10,11 +10,11 @@ headers=$(cd "$(dirname "$0")/classic_glut" && pwd)
 flags=(-std=c++17 -Wall -Wextra -Wpedantic -Werror -I"$headers" -I"$source" -I"$source/include")
 
 # The stand-in headers are the ones the sources get.
-included=$("$cxx" "${flags[@]}" -M "$source/view/key_table.cpp")
+included=$("$cxx" "${flags[@]}" -M "$source/view/key_actions.cpp")
 grep -q "$headers/GL/freeglut.h" <<<"$included" ||
-    { echo "FAIL: view/key_table.cpp does not include $headers/GL/freeglut.h: $included" >&2; exit 1; }
+    { echo "FAIL: view/key_actions.cpp does not include $headers/GL/freeglut.h: $included" >&2; exit 1; }
 grep -q 'freeglut_ext\.h' <<<"$included" &&
-    { echo "FAIL: view/key_table.cpp still includes freeglut's extensions: $included" >&2; exit 1; }
+    { echo "FAIL: view/key_actions.cpp still includes freeglut's extensions: $included" >&2; exit 1; }
 
 failed=0
 for file in "$source"/scene/*.cpp "$source"/view/*.cpp; do

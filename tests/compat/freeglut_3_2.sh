@@ -66,17 +66,17 @@ run "$work/tavrolin-build.log" cmake --build "$tree" -j"$(nproc)" \
 # The view module's key table was compiled with this release's header of
 # freeglut's extensions (the one that differs between releases), not the
 # system's.
-object=CMakeFiles/view.dir/view/key_table.cpp.o
+object=CMakeFiles/view.dir/view/key_actions.cpp.o
 if [ "$generator" = Ninja ]; then
     headers=$(ninja -C "$tree" -t deps "$object")
 else
     headers=$(cat "$tree/$object.d")
 fi
 grep -q "$prefix/include/GL/freeglut_ext.h" <<<"$headers" ||
-    fail "view/key_table.cpp was not compiled with $prefix/include/GL/freeglut_ext.h:
+    fail "view/key_actions.cpp was not compiled with $prefix/include/GL/freeglut_ext.h:
 $headers"
 grep -E '/usr/(local/)?include/GL/(free)?glut' <<<"$headers" &&
-    fail "view/key_table.cpp was compiled with the system's GLUT headers (above)"
+    fail "view/key_actions.cpp was compiled with the system's GLUT headers (above)"
 # The program and the GL tests load this release's library.
 for program in "$tree/tavrolin" "$tree/tests/gl_tests"; do
     loaded=$(ldd "$program" | awk '$1 ~ /^libglut\./ {print $3}')

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gl_window.h"
+#include "scene/startup.h"
 #include "scene/track.h"
 #include "view/view_state.h"
 

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "gl_window.h"
-#include "scene/scene.h"
+#include "scene/startup.h"
 #include <tavrolin/view.h>
 
 namespace {

@@ -13,7 +13,8 @@
 #include <link.h>
 #include <string>
 
-#include "scene/scene.h"
+#include "scene/draw.h"
+#include "scene/startup.h"
 #include "scene/track.h"
 #include <tavrolin/view.h>
 #include "view/view_state.h"
@@ -89,7 +90,8 @@ void GlWindowTest::SetUp() {
     track = TrackParams{};
     tavrolin::viewState = tavrolin::ViewState{};
     initGraphics();
-    viewSetBox(-15, 15, -15, 15, -100, 100);
+    const StartBox &b = START_BOX;
+    viewSetBox(b.left, b.right, b.bottom, b.top, b.nearVal, b.farVal);
     viewSetPanGain(1.0f);
     viewReshape(WINDOW_WIDTH, WINDOW_HEIGHT);
 }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-enum { WINDOW_WIDTH = 300, WINDOW_HEIGHT = 150 };
+#include "scene/startup.h" // the program's window size and view box
 
 struct Rgb {
     int r, g, b;

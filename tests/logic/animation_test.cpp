@@ -1,8 +1,9 @@
 // The idle step: one `speed` per call, wrapped into the lap.
 #include <gtest/gtest.h>
 
-#include "scene/scene.h"
-#include "scene/scene_logic.h"
+#include "scene/animation.h"
+#include "scene/keyboard.h"
+#include "scene/track.h"
 #include "support/gl_standin.h"
 
 namespace {

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scene/scene.h"
-#include "scene/scene_logic.h"
+#include "scene/draw.h"
+#include "scene/keyboard.h"
+#include "scene/startup.h"
+#include "scene/track.h"
 #include "support/gl_standin.h"
 #include "view/view_state.h"
 

@@ -5,8 +5,9 @@
 #include <GL/freeglut.h>
 #include <cstring>
 
-#include "scene/scene.h"
-#include "scene/scene_logic.h"
+#include "scene/animation.h"
+#include "scene/keyboard.h"
+#include "scene/track.h"
 #include "support/gl_standin.h"
 #include "view/view_state.h"
 

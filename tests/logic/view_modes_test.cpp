@@ -4,7 +4,7 @@
 #include <GL/freeglut.h>
 
 #include "support/gl_standin.h"
-#include "view/view_logic.h"
+#include "view/modifier_modes.h"
 
 namespace {
 

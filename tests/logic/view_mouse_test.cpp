@@ -6,7 +6,7 @@
 
 #include "support/gl_standin.h"
 #include "support/view_compare.h"
-#include "view/view_logic.h"
+#include "view/drag_steps.h"
 #include "view/view_state.h"
 
 namespace {

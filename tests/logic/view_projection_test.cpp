@@ -4,7 +4,7 @@
 #include <GL/freeglut.h>
 
 #include "support/gl_standin.h"
-#include "view/view_logic.h"
+#include "view/view_box.h"
 #include "view/view_state.h"
 
 namespace {

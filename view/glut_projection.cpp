@@ -1,15 +1,10 @@
 // Projection that follows the window, and the view transform.
 #include "glut_header.h"
 
-#include "view_logic.h"
+#include "view_box.h"
 #include "view_state.h"
 
 using namespace tavrolin;
-
-// GLUT answers the modifier query only inside input callbacks.
-int viewModifierMode() {
-    return modifierModeFromBits(glutGetModifiers());
-}
 
 void viewReshape(int width, int height) {
     glViewport(0, 0, width, height);
@@ -41,11 +36,4 @@ void viewApplyKeyRotation() {
     glRotatef(v.keyRotX, 1.0f, 0.0f, 0.0f);
     glRotatef(v.keyRotY, 0.0f, 1.0f, 0.0f);
     glRotatef(v.keyRotZ, 0.0f, 0.0f, 1.0f);
-}
-
-void viewRequestRedisplay() {
-    if (viewState.redisplayHook)
-        viewState.redisplayHook();
-    else
-        glutPostRedisplay();
 }

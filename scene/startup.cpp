@@ -1,4 +1,7 @@
-#include "heap.h"
+// Start-up settings: the allocator policy and the fixed GL state.
+#include "view/glut_header.h"
+
+#include "startup.h"
 
 #include <cstdlib> // tells which C library this is (__GLIBC__)
 #ifdef __GLIBC__
@@ -18,4 +21,17 @@ bool keepFrameMemory() {
 #else
     return false;
 #endif
+}
+
+// No colour, material or light parameter is set anywhere: light 0 and the
+// default material do the work.
+void initGraphics() {
+    glClearColor(0.8f, 0.8f, 0.8f, 0.0f);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glDepthFunc(GL_LESS);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_AUTO_NORMAL);
+    glEnable(GL_NORMALIZE); // keeps sphere normals unit length under zoom
 }

@@ -1,8 +1,8 @@
-// Key events and the pop-up menu: the GLUT side of the view keys.
+// Key events: the GLUT side of the view keys.
 #include "glut_header.h"
 #include <cstdlib>
 
-#include "view_logic.h"
+#include "key_actions.h"
 #include "view_state.h"
 
 using namespace tavrolin;
@@ -28,20 +28,4 @@ void viewSpecialCallback(int key, int x, int y) {
     // during it.
     if (isModifierKey(key)) return;
     if (viewSpecialKey(key, x, y)) viewRequestRedisplay();
-}
-
-enum { MENU_QUIT = 0 };
-
-void viewMenuCallback(int value) {
-    if (value == MENU_QUIT) {
-        if (viewState.menuQuitHook) viewState.menuQuitHook();
-        std::exit(0);
-    }
-    glutPostRedisplay();
-}
-
-void viewCreateMenu() {
-    glutCreateMenu(viewMenuCallback);
-    glutAddMenuEntry("Quitter", MENU_QUIT);
-    glutAttachMenu(GLUT_RIGHT_BUTTON);
 }

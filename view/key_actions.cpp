@@ -1,7 +1,7 @@
-// What the view keys do, apart from how the events arrive.
+// What the view keys do to the view state.
 #include "glut_header.h"
 
-#include "view_logic.h"
+#include "key_actions.h"
 #include "view_state.h"
 
 namespace tavrolin {

@@ -1,10 +1,13 @@
-// Arc length to position on the stadium, and the outline's vertices.
+// The scene's track record, arc length to position on the stadium, and the
+// outline's vertices.
 //
 // Stored values are floats; the literal constants are doubles, so each
 // expression is worked out in double and rounded once when it is stored.
 #include <cmath>
 
 #include "track.h"
+
+TrackParams track;
 
 static const double PI = 3.14159, HALF_PI = 1.570795, TWO_PI = 6.28318;
 

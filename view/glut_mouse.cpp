@@ -1,7 +1,7 @@
 // Left-button drags: rotate, roll, zoom, pan and the bound parameters.
 #include "glut_header.h"
 
-#include "view_logic.h"
+#include "drag_steps.h"
 #include "view_state.h"
 
 using namespace tavrolin;
