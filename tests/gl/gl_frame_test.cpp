@@ -31,7 +31,7 @@ struct Extent {
     float nearest = 1.0f;
 };
 
-Extent sphereExtent(const Picture &p) {
+Extent sphereExtent(const GlReadback &p) {
     Extent e;
     for (int y = 0; y < p.height; ++y) {
         for (int x = 0; x < p.width; ++x) {
@@ -48,7 +48,7 @@ Extent sphereExtent(const Picture &p) {
 }
 
 // Middles (world x) of the runs of non-background pixels along a row.
-std::vector<double> runMiddles(const Picture &p, int row) {
+std::vector<double> runMiddles(const GlReadback &p, int row) {
     std::vector<double> middles;
     int start = -1;
     for (int x = 0; x <= p.width; ++x) {
@@ -65,7 +65,7 @@ std::vector<double> runMiddles(const Picture &p, int row) {
 using GlFrame = GlWindowTest;
 
 TEST_F(GlFrame, DefaultFrameShowsLitSpheresOnTheClearColour) {
-    const Picture p = drawAndRead();
+    const GlReadback p = drawAndRead();
 
     const int corners[][2] = {{0, 0}, {299, 0}, {0, 149}, {299, 149}};
     for (const auto &c : corners)
@@ -101,8 +101,8 @@ TEST_F(GlFrame, DefaultFrameShowsLitSpheresOnTheClearColour) {
 }
 
 TEST_F(GlFrame, SwapPutsTheFrameInTheWindow) {
-    const Picture drawn = drawAndRead();
-    const Picture shown = readWindowContents();
+    const GlReadback drawn = drawAndRead();
+    const GlReadback shown = readWindowContents();
     ASSERT_EQ(shown.rgb.size(), drawn.rgb.size()) << "the window could not be read";
     long differing = 0;
     for (size_t i = 0; i < drawn.rgb.size(); ++i)
@@ -123,7 +123,7 @@ TEST_F(GlFrame, ZoomDoublesTheSphereAndKeepsItsShading) {
     for (int zoom = 1; zoom <= 2; ++zoom) {
         SCOPED_TRACE(testing::Message() << "zoom " << zoom);
         viewState.zoom = float(zoom);
-        const Picture p = drawAndRead();
+        const GlReadback p = drawAndRead();
         const Extent e = sphereExtent(p);
         ASSERT_GE(e.maxX, 0) << "no sphere in front of the track's plane";
 
@@ -151,7 +151,7 @@ TEST_F(GlFrame, EdgeOnViewCollapsesToABandAroundTheXAxis) {
     // sphere projects onto y = 0 with its radius 1, and the outline onto the
     // line y = 0.
     viewState.keyRotX = 90.0f;
-    const Picture p = drawAndRead();
+    const GlReadback p = drawAndRead();
 
     const int bandLow = pixelRow(-1.2), bandHigh = pixelRow(1.2);
     int outside = 0, leftmost = p.width, rightmost = -1;

@@ -96,7 +96,7 @@ void GlWindowTest::SetUp() {
     viewReshape(WINDOW_WIDTH, WINDOW_HEIGHT);
 }
 
-Rgb Picture::at(int x, int y) const {
+Rgb GlReadback::at(int x, int y) const {
     const unsigned char *c = &rgb[3 * (y * width + x)];
     return {c[0], c[1], c[2]};
 }
@@ -112,7 +112,7 @@ int pixelRow(double y) {
     return int((y + 15.0) / 30.0 * WINDOW_HEIGHT);
 }
 
-Picture drawAndRead() {
+GlReadback drawAndRead() {
     displayScene();
     // displayScene ends with the buffer swap. With Mesa's software
     // rasteriser under Xvfb, reading GL_FRONT afterwards gives all zeros
@@ -120,7 +120,7 @@ Picture drawAndRead() {
     // window and leaves it intact; so the frame just drawn is read from
     // GL_BACK (readWindowContents shows it is what the window got).
     glFinish();
-    Picture p;
+    GlReadback p;
     p.width = WINDOW_WIDTH;
     p.height = WINDOW_HEIGHT;
     p.rgb.assign(3 * p.width * p.height, 0);
@@ -145,8 +145,8 @@ int channel(unsigned long pixel, unsigned long mask) {
 
 } // namespace
 
-Picture readWindowContents() {
-    Picture p;
+GlReadback readWindowContents() {
+    GlReadback p;
     Display *dpy = glXGetCurrentDisplay();
     const GLXDrawable win = glXGetCurrentDrawable();
     if (!dpy || !win) return p;

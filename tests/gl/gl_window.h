@@ -16,8 +16,9 @@ inline bool operator==(Rgb a, Rgb b) {
 }
 
 // A frame as glReadPixels returns it: rows from the bottom up, colour and
-// depth of each pixel.
-struct Picture {
+// depth of each pixel. (The end-to-end tests' Picture is an X capture, rows
+// from the top.)
+struct GlReadback {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
     std::vector<float> depth;
@@ -36,11 +37,11 @@ int pixelColumn(double x);
 int pixelRow(double y);
 
 // Draws one frame with the scene's display callback and reads it back.
-Picture drawAndRead();
+GlReadback drawAndRead();
 
 // The colours the X server shows in the window, rows from the bottom up like
-// Picture (depth left empty).
-Picture readWindowContents();
+// any GlReadback (depth left empty).
+GlReadback readWindowContents();
 
 // Opens the window on first use (GLUT and X are touched only once a test
 // runs, never while the tests are being listed). Each test starts from the
