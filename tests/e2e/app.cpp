@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -232,6 +233,11 @@ void stopApp(App &app) {
         while (findWindow(d, app.title) && now() < deadline)
             nap(0.02);
     }
+}
+
+void ExampleProgramTest::TearDown() {
+    stopApp(app);
+    std::remove(app.outputPath.c_str());
 }
 
 void xdotool(const std::string &args) {

@@ -123,6 +123,21 @@ double now();
 // Sleeps for `seconds`.
 void nap(double seconds);
 
+// A test of another program that uses the view module: started with its
+// window title and standard output in a file of the test's own (removed
+// afterwards); killed if the test leaves it running.
+struct ExampleProgramTest : ::testing::Test {
+    App app;
+    void start(const std::string &title, const std::string &program, const std::string &output) {
+        app.title = title;
+        app.outputPath = ::testing::TempDir() + output;
+        Launch launch;
+        launch.program = program;
+        ASSERT_NO_FATAL_FAILURE(startApp(app, "", launch));
+    }
+    void TearDown() override;
+};
+
 // A test with the program started as it is by default; it is killed if the
 // test leaves it running.
 struct AppTest : ::testing::Test {

@@ -59,18 +59,9 @@ std::string ringMismatch(const Picture &p, double ring, double sphere, Shift shi
     return out.str();
 }
 
-struct RingExample : ::testing::Test {
-    App app;
+struct RingExample : ExampleProgramTest {
     void SetUp() override {
-        app.title = "Anneau";
-        app.outputPath = ::testing::TempDir() + "ring_example_output.txt";
-        Launch launch;
-        launch.program = TAVROLIN_RING_EXE;
-        ASSERT_NO_FATAL_FAILURE(startApp(app, "", launch));
-    }
-    void TearDown() override {
-        stopApp(app);
-        std::remove(app.outputPath.c_str());
+        ASSERT_NO_FATAL_FAILURE(start("Anneau", TAVROLIN_RING_EXE, "ring_example_output.txt"));
     }
     // Waits for the picture of the expected ring; on failure saves the last
     // picture where the message says and returns false.

@@ -67,18 +67,9 @@ std::string mirrorMismatch(const Picture &p, const Picture &reference, Mirror m)
 
 const int SIZE = 300; // the example's window, showing -10..10 in x and y
 
-struct TeapotExample : ::testing::Test {
-    App app;
+struct TeapotExample : ExampleProgramTest {
     void SetUp() override {
-        app.title = "Teapot";
-        app.outputPath = ::testing::TempDir() + "teapot_example_output.txt";
-        Launch launch;
-        launch.program = TAVROLIN_TEAPOT_EXE;
-        ASSERT_NO_FATAL_FAILURE(startApp(app, "", launch));
-    }
-    void TearDown() override {
-        stopApp(app);
-        std::remove(app.outputPath.c_str());
+        ASSERT_NO_FATAL_FAILURE(start("Teapot", TAVROLIN_TEAPOT_EXE, "teapot_example_output.txt"));
     }
 };
 
