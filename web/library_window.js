@@ -1,0 +1,77 @@
+// The browser side of GLUT's window (see window.cpp): keys delivered as
+// freeglut delivers them on the desktop, the canvas's own context menu kept
+// away, GL's initial current normal, frames counted for the page, and the
+// end of the program.
+mergeInto(LibraryManager.library, {
+  $WebWindow__deps: ['$GLUT'],
+  $WebWindow: {
+    // Called when the program ends, before GLUT's listeners go.
+    onStop: [],
+
+    // The character freeglut on X11 gives the keyboard callback for a key
+    // press, or null for a key that is not a character (those GLUT's
+    // special keys do not cover either). Emscripten's GLUT gives nothing
+    // for a key typed with Ctrl or Alt and ignores Caps Lock; freeglut gives
+    // the character with Shift and Caps Lock applied, leaves it as it is with
+    // Alt, and with Ctrl turns it into a control character as X does:
+    // Ctrl+a is 1, Ctrl+x 24, Ctrl+[ and Ctrl+3 Escape.
+    characterOfKey: function(event) {
+      if (event.metaKey) return null;
+      var key = event.key;
+      if (key === 'Escape') return 27;
+      if (key === 'Enter') return 13;
+      if (key === 'Tab') return 9;
+      if (key.length !== 1) return null; // a named key, or a dead key
+      var c = key.charCodeAt(0);
+      if (c > 255) return null; // the callback takes a byte
+      if (!event.ctrlKey) return c;
+      if ((c >= 64 && c < 127) || c === 32) return c & 31;
+      if (c === 50) return 0;                   // 2
+      if (c >= 51 && c <= 55) return c - 51 + 27; // 3 to 7
+      if (c === 56) return 127;                 // 8
+      if (c === 47) return 31;                  // /
+      return c;
+    },
+
+    // The right button belongs to the program on its canvas.
+    noContextMenu: function(event) {
+      event.preventDefault();
+    },
+
+    // GLUT's listeners on the window, as glutInit adds them.
+    glutListeners: function() {
+      return [['keydown', GLUT.onKeydown], ['keyup', GLUT.onKeyup],
+              ['mousemove', GLUT.onMousemove], ['mousedown', GLUT.onMouseButtonDown],
+              ['mouseup', GLUT.onMouseButtonUp], ['mousewheel', GLUT.onMouseWheel],
+              ['DOMMouseScroll', GLUT.onMouseWheel], ['touchmove', GLUT.touchHandler],
+              ['touchstart', GLUT.touchHandler], ['touchend', GLUT.touchHandler]];
+    },
+  },
+
+  webWindowCreated__deps: ['$WebWindow', '$GLImmediate'],
+  webWindowCreated: function() {
+    GLUT.getASCIIKey = WebWindow.characterOfKey;
+    Module['canvas'].addEventListener('contextmenu', WebWindow.noContextMenu);
+    // A new GL context's current normal is (0, 0, 1). The GL emulation takes
+    // the normal of vertices given without one (the track's outline) from
+    // WebGL's generic value of its normal attribute, which starts at zero:
+    // unlit. Set it as GL's would be.
+    GLctx.vertexAttrib3f(GLImmediate.NORMAL, 0, 0, 1);
+  },
+
+  webFrameShown: function() {
+    Module['frameCount'] = (Module['frameCount'] || 0) + 1;
+  },
+
+  // What GLUT's own clean-up at exit does, except that it shrinks the canvas
+  // to one pixel: its listeners go, so that keys and the mouse no longer
+  // reach the program and the page has them back.
+  webStopInput__deps: ['$WebWindow'],
+  webStopInput: function() {
+    WebWindow.onStop.forEach(function(stop) { stop(); });
+    WebWindow.glutListeners().forEach(function(listener) {
+      window.removeEventListener(listener[0], listener[1], true);
+    });
+    Module['canvas'].removeEventListener('contextmenu', WebWindow.noContextMenu);
+  },
+});

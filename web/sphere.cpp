@@ -1,0 +1,126 @@
+// glutSolidSphere for the browser, where Emscripten's GLUT has none. It cuts
+// the sphere as freeglut does, so that the picture is the desktop's: the same
+// vertices, normals and triangles.
+//
+// Vertices: the pole (0, 0, r); then, for each circle of latitude i = 1 ..
+// stacks - 1 at the angle phi = i * pi / stacks from that pole, one vertex on
+// each meridian j = 0 .. slices - 1 at the angle theta = -j * 2 pi / slices
+// about z (clockwise seen from +z); last the pole (0, 0, -r). The normal of
+// each vertex is its direction from the centre. As in freeglut, the angle
+// step is worked out in single precision, each multiple of it in single
+// precision, and its sine and cosine in double rounded to float.
+//
+// Triangles: each band between two neighbouring circles (the first and last
+// between a circle and a pole) is the triangle strip that goes round the
+// meridians and closes on the first one, lower vertex before upper one at
+// each meridian, the pole standing in for the missing circle. The strips are
+// drawn as one list of their triangles, one draw for the whole sphere.
+#include <GL/glut.h>
+#include <cmath>
+
+namespace {
+
+struct SphereVertex {
+    GLfloat x, y, z;    // position
+    GLfloat nx, ny, nz; // unit normal
+};
+
+// freeglut indexes its vertices with 16 bits and draws no proper sphere of
+// more vertices either; a sphere of 6 * slices * stacks indices beyond the
+// table is not drawn.
+constexpr int MAX_VERTICES = 65535;
+constexpr int MAX_INDICES = 6 * MAX_VERTICES;
+
+SphereVertex vertices[MAX_VERTICES];
+GLushort indices[MAX_INDICES];
+
+// The sphere the tables hold now.
+struct {
+    GLfloat radius = 0;
+    GLint slices = 0, stacks = 0;
+    int vertexCount = 0, indexCount = 0;
+} cached;
+
+// sin and cos of `steps` multiples of the angle (half ? pi : 2 pi) / n.
+void circleTable(GLfloat *sines, GLfloat *cosines, int n, bool half) {
+    const int steps = n < 0 ? -n : n;
+    const GLfloat step = (half ? 1 : 2) * GLfloat(M_PI) / GLfloat(n);
+    sines[0] = 0;
+    cosines[0] = 1;
+    for (int i = 1; i < steps; ++i) {
+        const GLfloat angle = step * i;
+        sines[i] = GLfloat(std::sin(double(angle)));
+        cosines[i] = GLfloat(std::cos(double(angle)));
+    }
+    // The last entry closes the circle, or the half circle, exactly.
+    sines[steps] = half ? 0.0f : sines[0];
+    cosines[steps] = half ? -1.0f : cosines[0];
+}
+
+void setVertex(int v, GLfloat x, GLfloat y, GLfloat z, GLfloat radius) {
+    vertices[v] = {x * radius, y * radius, z * radius, x, y, z};
+}
+
+// Adds the strip s0 s1 s2 ... of `length` indices as its triangles.
+void addStrip(const GLushort *strip, int length) {
+    for (int k = 0; k + 2 < length; ++k)
+        for (int corner = 0; corner < 3; ++corner)
+            indices[cached.indexCount++] = strip[k + corner];
+}
+
+void buildSphere(GLfloat radius, GLint slices, GLint stacks) {
+    static GLfloat meridianSin[MAX_VERTICES + 1], meridianCos[MAX_VERTICES + 1];
+    static GLfloat circleSin[MAX_VERTICES + 1], circleCos[MAX_VERTICES + 1];
+    circleTable(meridianSin, meridianCos, -slices, false);
+    circleTable(circleSin, circleCos, stacks, true);
+
+    const int last = slices * (stacks - 1) + 1; // the pole at -r
+    setVertex(0, 0, 0, 1, radius);
+    int v = 1;
+    for (int i = 1; i < stacks; ++i)
+        for (int j = 0; j < slices; ++j, ++v)
+            setVertex(v, meridianCos[j] * circleSin[i], meridianSin[j] * circleSin[i], circleCos[i],
+                      radius);
+    setVertex(last, 0, 0, -1, radius);
+
+    // Band b lies between circle b (the pole at +r for b = 0) and circle
+    // b + 1 (the pole at -r for the last band); circle i's first vertex is
+    // 1 + (i - 1) * slices.
+    static GLushort strip[2 * (MAX_VERTICES + 1)];
+    cached.indexCount = 0;
+    for (int b = 0; b < stacks; ++b) {
+        int length = 0;
+        for (int j = 0; j <= slices; ++j) {
+            const int meridian = j % slices;
+            const int lower = b + 1 < stacks ? 1 + b * slices + meridian : last;
+            const int upper = b > 0 ? 1 + (b - 1) * slices + meridian : 0;
+            strip[length++] = GLushort(lower);
+            strip[length++] = GLushort(upper);
+        }
+        addStrip(strip, length);
+    }
+    cached.radius = radius;
+    cached.slices = slices;
+    cached.stacks = stacks;
+    cached.vertexCount = last + 1;
+}
+
+} // namespace
+
+extern "C" void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
+    if (slices < 1 || stacks < 2) return; // nothing to draw, as with freeglut
+    if (long(slices) * (stacks - 1) + 2 > MAX_VERTICES || 6L * slices * stacks > MAX_INDICES) return;
+    const GLfloat r = GLfloat(radius);
+    if (r != cached.radius || slices != cached.slices || stacks != cached.stacks)
+        buildSphere(r, slices, stacks);
+
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    // Position and normal interleaved: the layout GL emulation draws fastest.
+    glVertexPointer(3, GL_FLOAT, sizeof(SphereVertex), &vertices[0].x);
+    glNormalPointer(GL_FLOAT, sizeof(SphereVertex), &vertices[0].nx);
+    glDrawRangeElements(GL_TRIANGLES, 0, cached.vertexCount - 1, cached.indexCount,
+                        GL_UNSIGNED_SHORT, indices);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+}
