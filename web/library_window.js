@@ -1,9 +1,9 @@
-// The browser side of GLUT's window (see window.cpp): keys delivered as
-// freeglut delivers them on the desktop, the canvas's own context menu kept
-// away, GL's initial current normal, frames counted for the page, and the
+// The browser side of GLUT's window (see window.cpp): keys and motion
+// delivered as freeglut delivers them on the desktop, the canvas's own
+// context menu kept away, GL's initial current normal, frames counted for the page, and the
 // end of the program.
 mergeInto(LibraryManager.library, {
-  $WebWindow__deps: ['$GLUT'],
+  $WebWindow__deps: ['$GLUT', '$Browser'],
   $WebWindow: {
     // Called when the program ends, before GLUT's listeners go.
     onStop: [],
@@ -33,6 +33,24 @@ mergeInto(LibraryManager.library, {
       return c;
     },
 
+    // Emscripten's GLUT hands the motion callbacks the pointer's position
+    // before the move instead of after it, so a drag would lose its last
+    // step, and lose more the fewer motion events the browser sends (it
+    // sends one per frame at most). This is GLUT's handler with the position
+    // after the move.
+    onMouseMove: function(event) {
+      var lastX = Browser.mouseX, lastY = Browser.mouseY;
+      Browser.calculateMouseEvent(event);
+      if (Browser.mouseX == lastX && Browser.mouseY == lastY) return;
+      var callback = 0;
+      if (GLUT.buttons == 0 && event.target == Module['canvas']) callback = GLUT.passiveMotionFunc;
+      if (GLUT.buttons != 0) callback = GLUT.motionFunc;
+      if (!callback) return;
+      event.preventDefault();
+      GLUT.saveModifiers(event);
+      {{{ makeDynCall('vii', 'callback') }}}(Browser.mouseX, Browser.mouseY);
+    },
+
     // The right button belongs to the program on its canvas.
     noContextMenu: function(event) {
       event.preventDefault();
@@ -51,6 +69,9 @@ mergeInto(LibraryManager.library, {
   webWindowCreated__deps: ['$WebWindow', '$GLImmediate'],
   webWindowCreated: function() {
     GLUT.getASCIIKey = WebWindow.characterOfKey;
+    window.removeEventListener('mousemove', GLUT.onMousemove, true);
+    GLUT.onMousemove = WebWindow.onMouseMove;
+    window.addEventListener('mousemove', GLUT.onMousemove, true);
     Module['canvas'].addEventListener('contextmenu', WebWindow.noContextMenu);
     // A new GL context's current normal is (0, 0, 1). The GL emulation takes
     // the normal of vertices given without one (the track's outline) from

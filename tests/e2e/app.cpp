@@ -61,6 +61,18 @@ static int ignoreXError(Display *, XErrorEvent *) {
     return 0;
 }
 
+// A window's title as its WM_NAME property gives it, whether as Latin-1 (as
+// freeglut sets it) or as UTF-8 (as Chromium does); "" when it has none.
+static std::string windowName(Display *d, Window w) {
+    XTextProperty text{};
+    std::string name;
+    if (XGetWMName(d, w, &text) && text.value) {
+        name.assign(reinterpret_cast<const char *>(text.value), text.nitems);
+        XFree(text.value);
+    }
+    return name;
+}
+
 // The mapped window with this title below `parent`: a child of the root
 // window, or, under a window manager, inside the frame the manager adds.
 static Window findWindowBelow(Display *d, Window parent, const std::string &title, int depth) {
@@ -69,14 +81,10 @@ static Window findWindowBelow(Display *d, Window parent, const std::string &titl
     Window found = 0;
     if (!XQueryTree(d, parent, &root, &up, &children, &n)) return 0;
     for (unsigned i = 0; i < n && !found; ++i) {
-        char *name = nullptr;
-        if (XFetchName(d, children[i], &name) && name) {
-            XWindowAttributes a;
-            if (name == title && XGetWindowAttributes(d, children[i], &a) &&
-                a.map_state == IsViewable)
-                found = children[i];
-            XFree(name);
-        }
+        XWindowAttributes a;
+        if (windowName(d, children[i]) == title && XGetWindowAttributes(d, children[i], &a) &&
+            a.map_state == IsViewable)
+            found = children[i];
         if (!found && depth > 1) found = findWindowBelow(d, children[i], title, depth - 1);
     }
     if (children) XFree(children);
@@ -86,6 +94,18 @@ static Window findWindowBelow(Display *d, Window parent, const std::string &titl
 // The program's window; a manager's frame nests it at most three deep.
 static Window findWindow(Display *d, const std::string &title) {
     return findWindowBelow(d, DefaultRootWindow(d), title, 3);
+}
+
+unsigned long findWindow(const std::string &title) {
+    Display *d = programDisplay();
+    if (!d) return 0;
+    XSetErrorHandler(ignoreXError);
+    return findWindow(d, title);
+}
+
+std::string windowTitle(const App &app) {
+    Display *d = programDisplay();
+    return d ? windowName(d, app.window) : "";
 }
 
 void startApp(App &app, const std::string &args) {
@@ -273,7 +293,8 @@ void focus(const App &app) {
         xdotool("mousemove " + restingPlace(*w));
         return;
     }
-    const Geometry g = geometry(app);
+    Geometry g = geometry(app);
+    if (app.areaWidth > 0) g = {g.x + app.areaX, g.y + app.areaY, app.areaWidth, app.areaHeight};
     xdotool("mousemove " + std::to_string(g.x + g.width / 2) + " " +
             std::to_string(g.y + g.height / 2));
     XSetInputFocus(d, app.window, RevertToPointerRoot, CurrentTime);
@@ -294,7 +315,9 @@ void keyRepeated(const App &app, const std::string &keys, int n, int delayMs) {
 
 void drive(const App &app, int x, int y, const std::string &script) {
     focus(app);
-    const Geometry g = geometry(app);
+    Geometry g = geometry(app);
+    g.x += app.areaX;
+    g.y += app.areaY;
     std::ostringstream cmd;
     cmd << "mousemove " << g.x + x << ' ' << g.y + y << " sleep 0.05";
     std::istringstream words(script);
@@ -459,27 +482,31 @@ static void clearPointer(const Geometry &g) {
         xdotool("mousemove " + restingPlace(*w));
 }
 
-Picture capture(const App &app) {
+// The part of the window at (x, y) of w x h pixels, or all of it when w is 0.
+static Picture capturePart(const App &app, int x, int y, int w, int h) {
     Picture p;
     Display *d = programDisplay();
     XWindowAttributes a{};
     if (!d || !XGetWindowAttributes(d, app.window, &a) || a.map_state != IsViewable) return p;
+    if (w == 0) {
+        w = a.width;
+        h = a.height;
+    }
     // Under weston the picture is read from the screen, where the compositor
     // shows the window: the output on the test's display.
     Window source = app.window;
-    int x = 0, y = 0;
     if (weston()) {
         const Geometry g = geometry(app);
         clearPointer(g);
         d = xDisplay();
         source = DefaultRootWindow(d);
-        x = g.x;
-        y = g.y;
+        x += g.x;
+        y += g.y;
     }
-    XImage *img = XGetImage(d, source, x, y, a.width, a.height, AllPlanes, ZPixmap);
+    XImage *img = XGetImage(d, source, x, y, w, h, AllPlanes, ZPixmap);
     if (!img) return p;
-    p.width = a.width;
-    p.height = a.height;
+    p.width = w;
+    p.height = h;
     p.rgb.resize(size_t(p.width) * p.height * 3);
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
@@ -491,6 +518,14 @@ Picture capture(const App &app) {
         }
     XDestroyImage(img);
     return p;
+}
+
+Picture capture(const App &app) {
+    return capturePart(app, app.areaX, app.areaY, app.areaWidth, app.areaHeight);
+}
+
+Picture captureWindow(const App &app) {
+    return capturePart(app, 0, 0, 0, 0);
 }
 
 Picture captureSteady(const App &app, double seconds) {

@@ -20,6 +20,10 @@ struct App {
     // a file for its standard output (empty: the test's own).
     std::string title = "Tavrolin";
     std::string outputPath;
+    // The part of the window the program draws in, in window pixels: the
+    // whole window while areaWidth is 0; the canvas of a page in a browser.
+    // Captures show it, and drags and the pointer are placed in it.
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
 };
 
 // Starts the program with the given extra arguments and waits until its
@@ -39,6 +43,10 @@ struct Launch {
 void startApp(App &app, const std::string &args, const Launch &launch);
 // Kills the program if it still runs; used by fixtures' TearDown.
 void stopApp(App &app);
+// The mapped window titled `title`, or 0 if there is none.
+unsigned long findWindow(const std::string &title);
+// The window's title as it is now ("" if it has none).
+std::string windowTitle(const App &app);
 
 // Waits up to `seconds` for the process to end; returns true if it did, with
 // the status in app.exitStatus (the exit code, or 128 + signal).
@@ -64,8 +72,10 @@ void drive(const App &app, int x, int y, const std::string &script);
 // or "" for none) held from before the press until after the release.
 void drag(const App &app, const std::string &modifiers, int x, int y, int dx, int dy);
 
-// The window's content as it is now.
+// The window's content (its area's, if it has one) as it is now.
 Picture capture(const App &app);
+// The whole window's content, whatever its area.
+Picture captureWindow(const App &app);
 // Waits until two captures taken a short time apart are identical and returns
 // that picture; fails the test after `seconds`.
 Picture captureSteady(const App &app, double seconds = 10);

@@ -1,0 +1,50 @@
+// The web build in a real browser: a web server of the test's own serving
+// the built page from 127.0.0.1, Chromium showing it in a window of the
+// suite's X display, and the canvas found in that window, so that the
+// end-to-end helpers (app.h) capture, drive and judge the canvas as they do
+// the program's own window.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/types.h>
+
+#include "app.h"
+
+// Chromium's window: room for the canvas beside or above the page's tables,
+// and small enough that the page scrolls.
+constexpr int BROWSER_WIDTH = 900, BROWSER_HEIGHT = 600;
+
+struct Browser {
+    App app;            // Chromium's window; its area is the canvas
+    pid_t server = -1;  // python3 -m http.server
+    int port = 0;       // where it serves, on 127.0.0.1
+    std::string folder; // Chromium's profile and the logs, removed at the end
+};
+
+// Starts the server for the built page (TAVROLIN_WEB_DIR) and Chromium on
+// index.html with `query` ("?frames", or "" for none), waits until the page
+// shows a frame of the scene and finds the canvas in the window. Both
+// processes end with the test process, however it ends.
+void openPage(Browser &b, const std::string &query = "");
+// Ends Chromium and the server and removes the profile.
+void closePage(Browser &b);
+// What the server and Chromium printed, for a failure's report.
+std::string browserLogs(const Browser &b);
+
+// Where the canvas is in the window: the rectangle of the scene's background
+// grey, exactly 300 x 150 pixels, with no such grey around it. Returns false
+// if there is none.
+bool findCanvas(const Picture &window, int &x, int &y);
+
+// A test with the page open in a browser of its own.
+struct PageTest : ::testing::Test {
+    Browser browser;
+    App &app = browser.app;
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(openPage(browser)); }
+    void TearDown() override {
+        if (HasFailure()) std::cerr << browserLogs(browser);
+        closePage(browser);
+    }
+};

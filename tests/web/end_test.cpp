@@ -1,0 +1,116 @@
+// The end of the program in the page: Escape, or "Quitter" in the menu the
+// right button opens on the canvas. The loop stops with the last picture
+// left on the canvas, the page says that Tavrolin has ended and its title
+// says so too, and keys no longer reach the program.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "app.h"
+#include "browser.h"
+
+namespace {
+
+const int SPHERES = 40;
+const double R = 8, L = 37;
+
+// The override-redirect windows mapped now: a browser's own context menu
+// would be one; the program's menu is drawn inside the page.
+std::set<unsigned long> popUps() {
+    std::set<unsigned long> ids;
+    for (const TopWindow &w : mappedTopWindows())
+        if (w.overrideRedirect) ids.insert(w.id);
+    return ids;
+}
+
+// The menu's box in the window, from its colours (background 244, or the
+// entry under the pointer highlighted), searched in a `w` x `h` region at
+// (x, y); all -1 if it is not there.
+Box menuBox(const Picture &window, int x, int y, int w, int h) {
+    Box box;
+    for (int j = y; j < y + h && j < window.height; ++j)
+        for (int i = x; i < x + w && i < window.width; ++i) {
+            const uint8_t *c = window.at(i, j);
+            const bool plain = c[0] == 244 && c[1] == 244 && c[2] == 244;
+            const bool lit = c[0] == 0x2a && c[1] == 0x5d && c[2] == 0xb0;
+            if (!plain && !lit) continue;
+            if (box.minX < 0 || i < box.minX) box.minX = i;
+            if (box.minY < 0 || j < box.minY) box.minY = j;
+            box.maxX = std::max(box.maxX, i);
+            box.maxY = std::max(box.maxY, j);
+        }
+    return box;
+}
+
+// The page below the canvas, where it says what goes on.
+Picture statusPart(const Picture &window, const App &app) {
+    Picture part;
+    part.width = app.areaWidth;
+    part.height = 60;
+    for (int y = 0; y < part.height; ++y)
+        for (int x = 0; x < part.width; ++x) {
+            const uint8_t *c = window.at(app.areaX + x, app.areaY + app.areaHeight + 5 + y);
+            part.rgb.insert(part.rgb.end(), c, c + 3);
+        }
+    return part;
+}
+
+struct Ending {
+    const char *name;
+    bool menu; // "Quitter" in the menu, else Escape
+};
+
+void PrintTo(const Ending &e, std::ostream *os) {
+    *os << e.name;
+}
+
+struct WebEnd : PageTest, ::testing::WithParamInterface<Ending> {};
+
+TEST_P(WebEnd, StopsTheLoopKeepsThePictureAndSaysSo) {
+    const Picture before = captureWindow(app);
+    if (GetParam().menu) {
+        const std::set<unsigned long> popUpsBefore = popUps();
+        const int px = 150, py = 75; // inside the track, on the background
+        drive(app, px, py, "click 3");
+        const int wx = app.areaX + px, wy = app.areaY + py;
+        Box box;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                box = menuBox(captureWindow(app), wx, wy, 200, 80);
+                return box.width() > 30 && box.height() > 15;
+            },
+            10))
+            << "no menu below and right of the pointer";
+        EXPECT_LE(box.minX - wx, 6) << "the menu opens at the pointer";
+        EXPECT_LE(box.minY - wy, 6) << "the menu opens at the pointer";
+        EXPECT_EQ(popUps(), popUpsBefore) << "the browser's context menu opened";
+        xdotool("mousemove " + std::to_string(geometry(app).x + (box.minX + box.maxX) / 2) + " " +
+                std::to_string(geometry(app).y + (box.minY + box.maxY) / 2) + " click 1");
+    } else {
+        key(app, "Escape");
+    }
+    ASSERT_TRUE(waitUntil([&] { return windowTitle(app).find("ended") != std::string::npos; }, 10))
+        << "the title is still \"" << windowTitle(app) << "\"";
+    EXPECT_TRUE(waitUntil(
+        [&] { return statusPart(captureWindow(app), app) != statusPart(before, app); }, 10))
+        << "the page says nothing new below the canvas";
+
+    // The last frame drawn stays: the spheres where they were, and no menu.
+    const Picture last = captureSteady(app);
+    EXPECT_EQ(spheresOnTrack(last, SPHERES, R, L), "");
+    nap(1);
+    EXPECT_EQ(capture(app), last) << "the spheres still move";
+    key(app, "plus");
+    nap(1);
+    EXPECT_EQ(capture(app), last) << "keys still reach the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WebEnd,
+                         ::testing::Values(Ending{"Escape", false}, Ending{"Quitter", true}),
+                         [](const ::testing::TestParamInfo<Ending> &i) {
+                             return std::string(i.param.name);
+                         });
+
+} // namespace
