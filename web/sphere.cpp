@@ -15,8 +15,13 @@
 // meridians and closes on the first one, lower vertex before upper one at
 // each meridian, the pole standing in for the missing circle. The strips are
 // drawn as one list of their triangles, one draw for the whole sphere.
+//
+// The tessellation of the last sphere drawn stays in GL buffer objects, so
+// that drawing it again sends no vertices to the browser's GPU process.
+#define GL_GLEXT_PROTOTYPES
 #include <GL/glut.h>
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -33,6 +38,9 @@ constexpr int MAX_INDICES = 6 * MAX_VERTICES;
 
 SphereVertex vertices[MAX_VERTICES];
 GLushort indices[MAX_INDICES];
+
+// The buffers holding the tables, 0 until the first sphere.
+GLuint vertexBuffer = 0, indexBuffer = 0;
 
 // The sphere the tables hold now.
 struct {
@@ -103,24 +111,43 @@ void buildSphere(GLfloat radius, GLint slices, GLint stacks) {
     cached.slices = slices;
     cached.stacks = stacks;
     cached.vertexCount = last + 1;
+
+    if (!vertexBuffer) {
+        glGenBuffers(1, &vertexBuffer);
+        glGenBuffers(1, &indexBuffer);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, cached.vertexCount * sizeof(SphereVertex), vertices,
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, cached.indexCount * sizeof(GLushort), indices,
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 } // namespace
 
 extern "C" void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
     if (slices < 1 || stacks < 2) return; // nothing to draw, as with freeglut
-    if (long(slices) * (stacks - 1) + 2 > MAX_VERTICES || 6L * slices * stacks > MAX_INDICES) return;
+    if (long(slices) * (stacks - 1) + 2 > MAX_VERTICES || 6L * slices * stacks > MAX_INDICES)
+        return;
     const GLfloat r = GLfloat(radius);
     if (r != cached.radius || slices != cached.slices || stacks != cached.stacks)
         buildSphere(r, slices, stacks);
 
+    // Immediate mode, as the program's own drawing uses, needs both buffer
+    // bindings and the two arrays off again afterwards.
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
-    // Position and normal interleaved: the layout GL emulation draws fastest.
-    glVertexPointer(3, GL_FLOAT, sizeof(SphereVertex), &vertices[0].x);
-    glNormalPointer(GL_FLOAT, sizeof(SphereVertex), &vertices[0].nx);
-    glDrawRangeElements(GL_TRIANGLES, 0, cached.vertexCount - 1, cached.indexCount,
-                        GL_UNSIGNED_SHORT, indices);
+    glVertexPointer(3, GL_FLOAT, sizeof(SphereVertex), nullptr);
+    glNormalPointer(GL_FLOAT, sizeof(SphereVertex),
+                    reinterpret_cast<const void *>(offsetof(SphereVertex, nx)));
+    glDrawElements(GL_TRIANGLES, cached.indexCount, GL_UNSIGNED_SHORT, nullptr);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }

@@ -8,25 +8,24 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <sys/types.h>
 
 #include "app.h"
+#include "bench/chromium.h"
 
 // Chromium's window: room for the canvas beside or above the page's tables,
 // and small enough that the page scrolls.
 constexpr int BROWSER_WIDTH = 900, BROWSER_HEIGHT = 600;
 
 struct Browser {
-    App app;            // Chromium's window; its area is the canvas
-    pid_t server = -1;  // python3 -m http.server
-    int port = 0;       // where it serves, on 127.0.0.1
+    App app; // Chromium's window; its area is the canvas
+    PageProcesses processes;
     std::string folder; // Chromium's profile and the logs, removed at the end
 };
 
 // Starts the server for the built page (TAVROLIN_WEB_DIR) and Chromium on
-// index.html with `query` ("?frames", or "" for none), waits until the page
-// shows a frame of the scene and finds the canvas in the window. Both
-// processes end with the test process, however it ends.
+// index.html with `query` (e.g. "?frames", or "" for none), waits until the
+// page shows a frame of the scene, finds the canvas in the window and clicks
+// it. Both processes end with the test process, however it ends.
 void openPage(Browser &b, const std::string &query = "");
 // Ends Chromium and the server and removes the profile.
 void closePage(Browser &b);

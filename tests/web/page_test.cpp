@@ -103,7 +103,8 @@ Picture pageText(const App &app) {
     const int top = app.areaY + app.areaHeight + 100; // below the frame rate
     for (int y = top; y < top + part.height; ++y)
         for (int x = app.areaX; x < app.areaX + part.width; ++x) {
-            const uint8_t *c = window.at(std::min(x, window.width - 1), std::min(y, window.height - 1));
+            const uint8_t *c =
+                window.at(std::min(x, window.width - 1), std::min(y, window.height - 1));
             part.rgb.insert(part.rgb.end(), c, c + 3);
         }
     return part;
@@ -116,8 +117,8 @@ TEST_F(WebPage, KeysChangeTheSceneAsOnTheDesktop) {
     // One sphere more: the spacing changes, so the phase is read again from
     // the picture with the new number of discs.
     key(app, "plus");
-    const Picture more = waitForPicture(
-        app, [](const Picture &p) { return spheresOnTrack(p, SPHERES + 1, R, L); });
+    const Picture more =
+        waitForPicture(app, [](const Picture &p) { return spheresOnTrack(p, SPHERES + 1, R, L); });
     const double phase = phaseFromDiscs(more, SPHERES + 1);
     EXPECT_EQ(litScene(map, {}, SPHERES + 1, 1, phase)(more), "");
 

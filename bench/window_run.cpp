@@ -1,0 +1,92 @@
+#include "window_run.h"
+
+#include <X11/Xlib.h>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "window_frames.h"
+
+// Frames the heap needs to reach its working size before counting.
+static const long WARM_UP_FRAMES = 30;
+
+double seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Waits for the next top-level window to be mapped; 0 after `limit` seconds
+// or when the process ends first.
+static Window waitForMappedWindow(Display *d, pid_t pid, double limit) {
+    const double deadline = seconds() + limit;
+    while (seconds() < deadline) {
+        while (XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == MapNotify && e.xmap.event == DefaultRootWindow(d)) return e.xmap.window;
+        }
+        int status;
+        if (waitpid(pid, &status, WNOHANG) == pid) return 0;
+        struct timespec pause = {0, 10000000};
+        nanosleep(&pause, nullptr);
+    }
+    return 0;
+}
+
+bool measureStart(Display *d, const char *who, const std::string &program,
+                  const std::vector<std::string> &env, double span, WindowRun &run) {
+    const char *display = std::getenv("DISPLAY");
+    std::vector<std::string> words = {program, "-display", display};
+    std::vector<char *> argv, envp;
+    for (std::string &w : words)
+        argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    std::vector<std::string> variables = env;
+    for (std::string &v : variables)
+        envp.push_back(&v[0]);
+    envp.push_back(nullptr);
+
+    XSync(d, True); // forget the events of earlier runs
+    pid_t pid;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+        std::fprintf(stderr, "%s: cannot start %s\n", who, program.c_str());
+        return false;
+    }
+    bool ok = false;
+    const Window window = waitForMappedWindow(d, pid, 30);
+    FrameCounter counter;
+    if (!window) {
+        std::fprintf(stderr, "%s: %s showed no window\n", who, program.c_str());
+    } else if (!startCounting(counter, window)) {
+        std::fprintf(stderr, "%s: the display has no DAMAGE extension\n", who);
+    } else if (countFrames(counter, WARM_UP_FRAMES, 30) < WARM_UP_FRAMES) {
+        std::fprintf(stderr, "%s: %s drew under %ld frames in 30 s\n", who, program.c_str(),
+                     WARM_UP_FRAMES);
+    } else {
+        ProcessCounts before, after;
+        const double t0 = seconds();
+        const bool readBefore = readProcessCounts(pid, before);
+        const long frames0 = counter.frames;
+        countFrames(counter, LONG_MAX, span);
+        const double t1 = seconds();
+        const bool readAfter = readProcessCounts(pid, after);
+        const long frames = counter.frames - frames0;
+        ok = frames > 0 && readBefore && readAfter;
+        if (ok) {
+            run.fps = frames / (t1 - t0);
+            run.cpuMsPerFrame = 1e3 * (after.cpuSeconds - before.cpuSeconds) / frames;
+            run.faultsPerFrame = double(after.minorFaults - before.minorFaults) / frames;
+        } else {
+            std::fprintf(stderr, "%s: no frame of %s counted\n", who, program.c_str());
+        }
+    }
+    stopCounting(counter);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return ok;
+}

@@ -1,0 +1,24 @@
+// One start of a program, and the frame rate of its window counted from
+// outside the program (window_frames.h) once it has warmed up.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+// The process's clock, in seconds.
+double seconds();
+
+struct WindowRun {
+    double fps = 0;
+    double cpuMsPerFrame = 0; // of all the program's threads
+    double faultsPerFrame = 0;
+};
+
+// Starts `program` with the environment `env` (nothing else) on the display
+// `d` shows, waits for its window and 30 frames of warm-up, counts its frames
+// for `span` seconds, then kills it. Returns false, saying why on standard
+// error after `who`, when there was no window or no frame.
+bool measureStart(_XDisplay *d, const char *who, const std::string &program,
+                  const std::vector<std::string> &env, double span, WindowRun &run);
