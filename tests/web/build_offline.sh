@@ -20,7 +20,7 @@ else
     exit 0
 fi
 
-rm -rf "$out"
+rm -rf "$out" "$out-obj"
 start=$SECONDS
 "${isolate[@]}" bash -euo pipefail -c '
     interfaces=$(awk "NR > 2 { sub(\":\", \"\", \$1); print \$1 }" /proc/net/dev | tr "\n" " ")
