@@ -2,6 +2,10 @@
 // the sphere as freeglut does, so that the picture is the desktop's: the same
 // vertices, normals and triangles.
 //
+// The normals are unit length. The GL emulation ignores GL_NORMALIZE, but
+// its lighting normalizes every normal after the modelview, which under the
+// view's uniform zoom comes to the same.
+//
 // Vertices: the pole (0, 0, r); then, for each circle of latitude i = 1 ..
 // stacks - 1 at the angle phi = i * pi / stacks from that pole, one vertex on
 // each meridian j = 0 .. slices - 1 at the angle theta = -j * 2 pi / slices
