@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,16 +21,31 @@ double seconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Waits for the next top-level window to be mapped; 0 after `limit` seconds
-// or when the process ends first.
+// Whether the window's title starts with "Tavrolin", as the program's and
+// the baseline's do. Wine maps helper windows of its own.
+static bool isSceneWindow(Display *d, Window w) {
+    char *name = nullptr;
+    if (!XFetchName(d, w, &name) || !name) return false;
+    const bool scene = std::strncmp(name, "Tavrolin", 8) == 0;
+    XFree(name);
+    return scene;
+}
+
+// Waits for the next top-level window with the scene's title to be mapped;
+// 0 after `limit` seconds or when the process ends first. A window mapped
+// before its title is set is looked at again.
 static Window waitForMappedWindow(Display *d, pid_t pid, double limit) {
     const double deadline = seconds() + limit;
+    std::vector<Window> mapped;
     while (seconds() < deadline) {
         while (XPending(d)) {
             XEvent e;
             XNextEvent(d, &e);
-            if (e.type == MapNotify && e.xmap.event == DefaultRootWindow(d)) return e.xmap.window;
+            if (e.type == MapNotify && e.xmap.event == DefaultRootWindow(d))
+                mapped.push_back(e.xmap.window);
         }
+        for (Window w : mapped)
+            if (isSceneWindow(d, w)) return w;
         int status;
         if (waitpid(pid, &status, WNOHANG) == pid) return 0;
         struct timespec pause = {0, 10000000};
@@ -41,7 +57,13 @@ static Window waitForMappedWindow(Display *d, pid_t pid, double limit) {
 bool measureStart(Display *d, const char *who, const std::string &program,
                   const std::vector<std::string> &env, double span, WindowRun &run) {
     const char *display = std::getenv("DISPLAY");
-    std::vector<std::string> words = {program, "-display", display};
+    return measureCommand(d, who, {program, "-display", display}, env, span, run);
+}
+
+bool measureCommand(Display *d, const char *who, const std::vector<std::string> &command,
+                    const std::vector<std::string> &env, double span, WindowRun &run) {
+    const std::string &program = command[0];
+    std::vector<std::string> words = command;
     std::vector<char *> argv, envp;
     for (std::string &w : words)
         argv.push_back(&w[0]);
@@ -53,7 +75,7 @@ bool measureStart(Display *d, const char *who, const std::string &program,
 
     XSync(d, True); // forget the events of earlier runs
     pid_t pid;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
         std::fprintf(stderr, "%s: cannot start %s\n", who, program.c_str());
         return false;
     }

@@ -17,8 +17,14 @@ struct WindowRun {
 };
 
 // Starts `program` with the environment `env` (nothing else) on the display
-// `d` shows, waits for its window and 30 frames of warm-up, counts its frames
+// `d` shows, waits for its window (the first mapped one titled "Tavrolin..."),
+// and 30 frames of warm-up, counts its frames
 // for `span` seconds, then kills it. Returns false, saying why on standard
 // error after `who`, when there was no window or no frame.
 bool measureStart(_XDisplay *d, const char *who, const std::string &program,
                   const std::vector<std::string> &env, double span, WindowRun &run);
+// The same with a command line of its own, `argv` (its program found in
+// PATH), in place of `program -display $DISPLAY`: Wine in front of a Windows
+// program, which takes the display from DISPLAY in `env`.
+bool measureCommand(_XDisplay *d, const char *who, const std::vector<std::string> &argv,
+                    const std::vector<std::string> &env, double span, WindowRun &run);

@@ -170,6 +170,9 @@ void startApp(App &app, const std::string &args, const Launch &launch) {
     if (!app.outputPath.empty())
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, app.outputPath.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!app.errorPath.empty())
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, app.errorPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int spawned =
         posix_spawnp(&app.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);

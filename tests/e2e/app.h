@@ -17,9 +17,10 @@ struct App {
     unsigned long window = 0; // X window id
     int exitStatus = -1;      // set once the process has been reaped
     // Set before startApp for another program: the title of its window, and
-    // a file for its standard output (empty: the test's own).
+    // files for its standard output and error (empty: the test's own).
     std::string title = "Tavrolin";
     std::string outputPath;
+    std::string errorPath;
     // The part of the window the program draws in, in window pixels: the
     // whole window while areaWidth is 0; the canvas of a page in a browser.
     // Captures show it, and drags and the pointer are placed in it.
