@@ -71,7 +71,15 @@ struct Wine : ::testing::Test {
     }
 };
 
-TEST_F(Wine, WindowHasTheTitleAndClientAreaBelowAFrameAtFiftyFifty) {
+// The spheres as the Linux program shows them, each pixel's grey judged
+// against the default light: `scene` says what the paused picture must show.
+void expectLitSpheres(const Picture &p, const LitScene &scene, const char *name) {
+    const std::string wrong = shadingMismatch(p, scene, 0.2, 1000);
+    EXPECT_EQ(wrong, "");
+    if (!wrong.empty()) p.save(std::string("/tmp/tavrolin-wine-") + name + ".ppm");
+}
+
+TEST_F(Wine, WindowBelowAFrameAtFiftyFiftyShowsFortyLitSpheres) {
     // startApp found the window by its title, "Tavrolin".
     const Geometry g = geometry(app);
     EXPECT_EQ(g.width, 300);
@@ -83,17 +91,7 @@ TEST_F(Wine, WindowHasTheTitleAndClientAreaBelowAFrameAtFiftyFifty) {
     EXPECT_LE(side, 16);
     EXPECT_GE(top - side, 12) << "no title bar's height above the client area";
     EXPECT_LE(top - side, 48);
-}
 
-// The spheres as the Linux program shows them, each pixel's grey judged
-// against the default light: `scene` says what the paused picture must show.
-void expectLitSpheres(const Picture &p, const LitScene &scene, const char *name) {
-    const std::string wrong = shadingMismatch(p, scene, 0.2, 1000);
-    EXPECT_EQ(wrong, "");
-    if (!wrong.empty()) p.save(std::string("/tmp/tavrolin-wine-") + name + ".ppm");
-}
-
-TEST_F(Wine, FortySpheresLitFromTheFront) {
     clickInto();
     const Picture p = pauseSurely(app, SPHERES);
     ASSERT_EQ(p.width, 300);
@@ -103,27 +101,22 @@ TEST_F(Wine, FortySpheresLitFromTheFront) {
                      "forty");
 }
 
-TEST_F(Wine, PlusAddsASphere) {
+// `+` adds a sphere; then a Shift drag turns the track, one degree a pixel:
+// right about y, down about x, as the key turns do, so the lit scene is the
+// one those turns give.
+TEST_F(Wine, PlusAddsASphereAndAShiftDragTurnsTheTrack) {
     clickInto();
     pauseSurely(app, SPHERES);
     key(app, "plus");
-    const Picture p =
+    const Picture more =
         waitForPicture(app, [](const Picture &q) { return spheresOnTrack(q, SPHERES + 1, R, L); });
-    expectLitSpheres(
-        p, trackScene(worldMap(300, 150), {}, SPHERES + 1, 1, phaseFromDiscs(p, SPHERES + 1)),
-        "plus");
-}
+    const double phase = phaseFromDiscs(more, SPHERES + 1);
+    expectLitSpheres(more, trackScene(worldMap(300, 150), {}, SPHERES + 1, 1, phase), "plus");
 
-// One degree a pixel: right turns about y, down about x, as the key turns
-// do, so the lit scene is the one those turns give.
-TEST_F(Wine, ShiftDragTurnsTheTrack) {
-    clickInto();
-    const Picture start = pauseSurely(app, SPHERES);
-    const double phase = phaseFromDiscs(start, SPHERES);
     drag(app, "shift", 100, 50, 50, 30);
-    const LitScene scene = trackScene(worldMap(300, 150), {30, 50, 0}, SPHERES, 1, phase);
-    const Picture p =
-        waitForPicture(app, [&](const Picture &q) { return shadingMismatch(q, scene, 0.2, 1000); });
+    const LitScene turned = trackScene(worldMap(300, 150), {30, 50, 0}, SPHERES + 1, 1, phase);
+    const Picture p = waitForPicture(
+        app, [&](const Picture &q) { return shadingMismatch(q, turned, 0.2, 1000); });
     if (HasFailure()) p.save("/tmp/tavrolin-wine-shift-drag.ppm");
 }
 
