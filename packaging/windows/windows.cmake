@@ -28,8 +28,8 @@ if(NOT EXISTS "${TAVROLIN_FREEGLUT_LICENSE}")
                       "(scripts/windows sets it)")
 endif()
 
-# The text files in the zip get Windows line ends (the licences hold no @;
-# nothing in them is replaced).
+# The text files in the zip get Windows line ends. The licences hold no @
+# sign, so configure_file copies them otherwise unchanged.
 set(TAVROLIN_WINDOWS_OUT ${CMAKE_BINARY_DIR}/packaging)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt ${TAVROLIN_WINDOWS_OUT}/README.txt
                @ONLY NEWLINE_STYLE CRLF)
