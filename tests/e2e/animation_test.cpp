@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app.h"
-#include "bench/window_frames.h"
+#include "bench/support/window_frames.h"
 
 namespace {
 
@@ -40,12 +40,12 @@ double cpuDuring(pid_t pid, double seconds) {
 
 TEST_F(Animation, RunsPausesAndResumes) {
     const Picture running = capture(app);
-    EXPECT_FALSE(waitForChange(app, running).empty()) << "the spheres do not move";
-    const Picture paused = pauseSurely(app, 40);
+    EXPECT_FALSE(waitUntilPictureChanges(app, running).empty()) << "the spheres do not move";
+    const Picture paused = pauseConfirmedByExtraSphere(app, 40);
     usleep(1000000);
     EXPECT_TRUE(capture(app) == paused) << "the picture changed while paused";
     key(app, "space");
-    EXPECT_FALSE(waitForChange(app, paused).empty()) << "a second space does not resume";
+    EXPECT_FALSE(waitUntilPictureChanges(app, paused).empty()) << "a second space does not resume";
 }
 
 // Running, the program draws frame after frame by itself, each with a few
@@ -65,7 +65,7 @@ TEST_F(Animation, PausedUsesAlmostNoCpu) {
 
     // Once the paused picture is steady, the reports of the frames before it
     // have all arrived: take them in, then count what comes while paused.
-    pauseSurely(app, 40);
+    pauseConfirmedByExtraSphere(app, 40);
     const long before = countFrames(frames, LONG_MAX, 0.2);
     const double paused = cpuDuring(app.pid, 2);
     const long after = countFrames(frames, LONG_MAX, 0.2);
@@ -125,8 +125,8 @@ TEST_F(Animation, SpheresStayOnAShrunkTrack) {
         }
         // The keyboard focus is already on the window: type at once.
         xdotool("key space plus");
-        const Picture two =
-            waitForPicture(app, [&](const Picture &p) { return spheresOnTrack(p, 2, R0, L0); });
+        const Picture two = waitUntilSettledPicturePasses(
+            app, [&](const Picture &p) { return spheresOnTrack(p, 2, R0, L0); });
         for (const Blob &b : findDiscs(two)) {
             const double a = stadiumArcLength(MAP.toWorldX(b.x), MAP.toWorldY(b.y), R0, L0);
             if (a >= bottomStart + 0.3 && a <= bottomStart + 18.3) phase = a;
@@ -143,7 +143,8 @@ TEST_F(Animation, SpheresStayOnAShrunkTrack) {
     const float R = afterKeys(8, -111), L = afterKeys(37, -111);
     const float P = float(2 * L + 6.28318 * R);
     ASSERT_GT(phase + 9 * P / 10, 2 * P);
-    waitForPicture(app, [&](const Picture &p) { return spheresOnTrack(p, 10, R, L); });
+    waitUntilSettledPicturePasses(app,
+                                  [&](const Picture &p) { return spheresOnTrack(p, 10, R, L); });
 
     // Running again, with a speed above the lap length: each step goes more
     // than a whole lap, and every frame still shows the spheres on the track.
@@ -156,12 +157,12 @@ TEST_F(Animation, SpheresStayOnAShrunkTrack) {
     press("v", faster + 2);
     Picture frame = capture(app);
     for (int frames = 0; frames < 5; ++frames) {
-        frame = waitForChange(app, frame);
+        frame = waitUntilPictureChanges(app, frame);
         ASSERT_FALSE(frame.empty()) << "the spheres stopped moving";
         const std::string wrong = spheresOnTrack(frame, 10, R, L);
         ASSERT_EQ(wrong, "") << "while running";
     }
-    const Picture paused = pauseSurely(app, 10);
+    const Picture paused = pauseConfirmedByExtraSphere(app, 10);
     EXPECT_EQ(spheresOnTrack(paused, 10, R, L), "") << "paused";
 }
 

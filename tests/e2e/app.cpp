@@ -531,7 +531,7 @@ Picture captureWindow(const App &app) {
     return capturePart(app, 0, 0, 0, 0);
 }
 
-Picture captureSteady(const App &app, double seconds) {
+Picture waitUntilPictureSettles(const App &app, double seconds) {
     // Steady means unchanged over half a second, longer than any frame takes.
     const double deadline = now() + seconds;
     Picture last = capture(app);
@@ -552,12 +552,12 @@ Picture captureSteady(const App &app, double seconds) {
     }
 }
 
-Picture pause(const App &app) {
+Picture pauseAndSettle(const App &app) {
     key(app, "space");
-    return captureSteady(app);
+    return waitUntilPictureSettles(app);
 }
 
-Picture pauseSurely(const App &app, size_t spheres) {
+Picture pauseConfirmedByExtraSphere(const App &app, size_t spheres) {
     key(app, "space plus");
     const double deadline = now() + 20;
     while (findDiscs(capture(app)).size() != spheres + 1) {
@@ -568,13 +568,13 @@ Picture pauseSurely(const App &app, size_t spheres) {
         nap(0.02);
     }
     key(app, "minus");
-    return waitForPicture(app, [&](const Picture &p) {
+    return waitUntilSettledPicturePasses(app, [&](const Picture &p) {
         const size_t n = findDiscs(p).size();
         return n == spheres ? "" : std::to_string(n) + " spheres after -";
     });
 }
 
-Picture waitForChange(const App &app, const Picture &before, double seconds) {
+Picture waitUntilPictureChanges(const App &app, const Picture &before, double seconds) {
     const double deadline = now() + seconds;
     while (now() < deadline) {
         Picture p = capture(app);
@@ -584,7 +584,7 @@ Picture waitForChange(const App &app, const Picture &before, double seconds) {
     return Picture{};
 }
 
-Picture waitForCapture(const App &app, const PictureCheck &check, double seconds) {
+Picture waitUntilCapturePasses(const App &app, const PictureCheck &check, double seconds) {
     const double deadline = now() + seconds;
     for (;;) {
         const Picture p = capture(app);
@@ -598,14 +598,14 @@ Picture waitForCapture(const App &app, const PictureCheck &check, double seconds
     }
 }
 
-Picture waitForPicture(const App &app, const PictureCheck &check, double seconds) {
+Picture waitUntilSettledPicturePasses(const App &app, const PictureCheck &check, double seconds) {
     const double deadline = now() + seconds;
     std::string wrong = "the window cannot be captured";
     Picture p;
     for (;;) {
         p = capture(app);
         if (!p.empty() && (wrong = check(p)).empty()) {
-            p = captureSteady(app);
+            p = waitUntilPictureSettles(app);
             if ((wrong = check(p)).empty()) return p;
         }
         if (now() > deadline) {

@@ -79,28 +79,29 @@ Picture capture(const App &app);
 Picture captureWindow(const App &app);
 // Waits until two captures taken a short time apart are identical and returns
 // that picture; fails the test after `seconds`.
-Picture captureSteady(const App &app, double seconds = 10);
+Picture waitUntilPictureSettles(const App &app, double seconds = 10);
 // Presses space and waits until the picture stops changing.
-Picture pause(const App &app);
+Picture pauseAndSettle(const App &app);
 // Pauses for certain, also on a machine so busy that the program may stall
-// for longer than captureSteady waits: space, then `+` and `-`, which the
+// for longer than waitUntilPictureSettles waits: space, then `+` and `-`, which the
 // program handles after the space. Once the extra sphere has come and gone
 // the phase is frozen. `spheres` is the number of discs findDiscs sees now.
-Picture pauseSurely(const App &app, size_t spheres);
+Picture pauseConfirmedByExtraSphere(const App &app, size_t spheres);
 // Waits until the window's picture differs from `before`; returns the new
 // picture, or an empty one after `seconds`.
-Picture waitForChange(const App &app, const Picture &before, double seconds = 10);
+Picture waitUntilPictureChanges(const App &app, const Picture &before, double seconds = 10);
 // What is wrong with a picture, or an empty string when it is as expected.
 using PictureCheck = std::function<std::string(const Picture &)>;
 // Waits until a capture of the window passes `check` and returns it, whether
 // or not the picture is still changing (for a running animation). After
 // `seconds` fails the test with what the last capture got wrong.
-Picture waitForCapture(const App &app, const PictureCheck &check, double seconds = 20);
+Picture waitUntilCapturePasses(const App &app, const PictureCheck &check, double seconds = 20);
 // For a paused animation: waits until the window shows a picture that passes
 // `check` and stays unchanged, so that a passing picture on the way to
 // another one does not count, and returns it. After `seconds` fails the test
 // with what the last picture got wrong.
-Picture waitForPicture(const App &app, const PictureCheck &check, double seconds = 20);
+Picture waitUntilSettledPicturePasses(const App &app, const PictureCheck &check,
+                                      double seconds = 20);
 
 // Window geometry in root coordinates.
 struct Geometry {

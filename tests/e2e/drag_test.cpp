@@ -287,12 +287,12 @@ const ViewCase VIEW_CASES[] = {
 
 TEST_P(DragToView, PictureMatchesTheView) {
     const ViewCase &c = GetParam();
-    const Picture before = pauseSurely(app, 40);
+    const Picture before = pauseConfirmedByExtraSphere(app, 40);
     const std::vector<Point> model = sphereCentres(before);
     ASSERT_EQ(model.size(), 40u);
     drive(app, c.x, c.y, c.script);
-    const Picture after =
-        waitForPicture(app, [&](const Picture &p) { return viewMismatch(p, model, c.view); });
+    const Picture after = waitUntilSettledPicturePasses(
+        app, [&](const Picture &p) { return viewMismatch(p, model, c.view); });
     if (HasFailure()) after.save(std::string("drag_") + c.name + ".ppm");
 }
 
@@ -302,12 +302,13 @@ INSTANTIATE_TEST_SUITE_P(, DragToView, ::testing::ValuesIn(VIEW_CASES),
 // An Alt drag pans by exactly the pointer's movement; a second one goes on
 // from the panned view.
 TEST_F(Drag, AltDragMovesThePictureWithThePointer) {
-    const Picture start = pauseSurely(app, 40);
+    const Picture start = pauseConfirmedByExtraSphere(app, 40);
     drag(app, "alt", 100, 60, 20, 10);
-    const Picture once =
-        waitForPicture(app, [&](const Picture &p) { return shiftMismatch(start, p, 20, 10); });
+    const Picture once = waitUntilSettledPicturePasses(
+        app, [&](const Picture &p) { return shiftMismatch(start, p, 20, 10); });
     drag(app, "alt", 200, 100, -45, -25);
-    waitForPicture(app, [&](const Picture &p) { return shiftMismatch(once, p, -45, -25); });
+    waitUntilSettledPicturePasses(
+        app, [&](const Picture &p) { return shiftMismatch(once, p, -45, -25); });
 }
 
 // Drags that must leave the view alone.
@@ -333,14 +334,14 @@ const NoopCase NOOP_CASES[] = {
 
 TEST_P(DragWithoutEffect, LeavesThePictureAsItWas) {
     const NoopCase &c = GetParam();
-    const Picture before = pauseSurely(app, 40);
+    const Picture before = pauseConfirmedByExtraSphere(app, 40);
     drag(app, c.modifiers, 110, 50, c.dx, c.dy);
     // Events reach the program in order, so once a known Alt drag shows,
     // the drag before it has been handled: the picture must then be the
     // paused one moved by that Alt drag and nothing else.
     drag(app, "alt", 100, 60, 20, 10);
-    const Picture after =
-        waitForPicture(app, [&](const Picture &p) { return shiftMismatch(before, p, 20, 10); });
+    const Picture after = waitUntilSettledPicturePasses(
+        app, [&](const Picture &p) { return shiftMismatch(before, p, 20, 10); });
     if (HasFailure()) after.save(std::string("drag_noop_") + c.name + ".ppm");
 }
 
@@ -352,24 +353,24 @@ INSTANTIATE_TEST_SUITE_P(, DragWithoutEffect, ::testing::ValuesIn(NOOP_CASES),
 // Ctrl press itself as a special key, with the modifiers held before it
 // (none); unless the program ignores such reports, the drag stops half-way.
 TEST_F(Drag, ModifierChangesInsideADragGiveThePlainDragsPicture) {
-    const Picture start = pauseSurely(app, 40);
+    const Picture start = pauseConfirmedByExtraSphere(app, 40);
     const std::vector<Point> model = sphereCentres(start);
     ASSERT_EQ(model.size(), 40u);
     const View turned{0, 60, 0, 1};
     drive(app, 90, 75,
           "keydown shift mousedown 1 @30,0 keyup shift keydown ctrl @30,0 mouseup 1 keyup ctrl");
-    const Picture mixed =
-        waitForPicture(app, [&](const Picture &p) { return viewMismatch(p, model, turned); });
+    const Picture mixed = waitUntilSettledPicturePasses(
+        app, [&](const Picture &p) { return viewMismatch(p, model, turned); });
     ASSERT_FALSE(HasFailure());
     // Ctrl+Left is the preset front view: the mouse turns go back to 0.
     key(app, "ctrl+Left");
     auto same = [](const Picture &want, const char *what) {
         return [&want, what](const Picture &p) { return p == want ? "" : std::string(what); };
     };
-    waitForPicture(app, same(start, "Ctrl+Left did not bring the start view back"));
+    waitUntilSettledPicturePasses(app, same(start, "Ctrl+Left did not bring the start view back"));
     ASSERT_FALSE(HasFailure());
     drag(app, "shift", 90, 75, 60, 0);
-    const Picture plain = waitForPicture(
+    const Picture plain = waitUntilSettledPicturePasses(
         app, same(mixed, "the drag with modifier changes differs from a Shift drag"));
     if (HasFailure()) {
         mixed.save("drag_mixed.ppm");

@@ -33,7 +33,7 @@ TEST_F(Exit, OtherKeysDoNotQuitAndEscapeWorksWithModifiers) {
     key(app, "Return shift+Return q Q Tab BackSpace Delete F1 Home End");
     // The space after them pauses the animation only once they have all
     // been handled.
-    const Picture paused = pause(app);
+    const Picture paused = pauseAndSettle(app);
     EXPECT_GT(drawnPixels(paused), 0);
     EXPECT_TRUE(isRunning(app));
     key(app, "ctrl+Escape");
@@ -90,7 +90,8 @@ TEST_P(MenuExit, QuitterEndsWithStatusZero) {
 
     // With the menu open the program goes on: the spheres keep moving.
     const Picture before = capture(app);
-    EXPECT_FALSE(waitForChange(app, before, 5).empty()) << "the scene froze under the menu";
+    EXPECT_FALSE(waitUntilPictureChanges(app, before, 5).empty())
+        << "the scene froze under the menu";
     EXPECT_TRUE(isRunning(app));
     EXPECT_TRUE(menuOpen(app, menu.id));
 

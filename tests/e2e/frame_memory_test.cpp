@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app.h"
-#include "bench/window_frames.h"
+#include "bench/support/window_frames.h"
 
 namespace {
 

@@ -26,7 +26,7 @@ struct Keys : AppTest {
     // Types the keys and expects the picture to become `expected` exactly.
     void expectPicture(const Picture &expected, const std::string &name, int n = 1) {
         press(name, n);
-        const Picture p = waitForPicture(
+        const Picture p = waitUntilSettledPicturePasses(
             app, [&](const Picture &q) { return q == expected ? "" : "not the expected picture"; });
         EXPECT_TRUE(p == expected) << "after " << n << " x " << name;
     }
@@ -40,15 +40,15 @@ bool hasDiscNear(const std::vector<Blob> &discs, double x, double y, double tole
 }
 
 TEST_F(Keys, PlusAddsASphereAndMinusStopsAtOne) {
-    pauseSurely(app, 40);
+    pauseConfirmedByExtraSphere(app, 40);
     press("plus");
-    waitForPicture(app, [](const Picture &p) {
+    waitUntilSettledPicturePasses(app, [](const Picture &p) {
         const std::vector<Blob> discs = findDiscs(p);
         return discCountWrong(discs, 41) + discsOffTrack(discs, MAP, 8, 37);
     });
     // From 41, 45 presses would go below zero; the count stops at one.
     press("minus", 45);
-    waitForPicture(app, [](const Picture &p) {
+    waitUntilSettledPicturePasses(app, [](const Picture &p) {
         const std::vector<Blob> discs = findDiscs(p);
         return discCountWrong(discs, 1) + discsOffTrack(discs, MAP, 8, 37);
     });
@@ -58,7 +58,7 @@ TEST_F(Keys, PlusAddsASphereAndMinusStopsAtOne) {
 // spheres keep their places, so each is measured where it was at the start:
 // the height of the discs on the straights, through their centres.
 TEST_F(Keys, SphereSizeKeys) {
-    const Picture start = pauseSurely(app, 40);
+    const Picture start = pauseConfirmedByExtraSphere(app, 40);
     std::vector<Blob> onStraights;
     for (const Blob &b : findDiscs(start))
         if (std::fabs(std::fabs(MAP.toWorldY(b.y)) - 8) < 0.3) onStraights.push_back(b);
@@ -80,7 +80,7 @@ TEST_F(Keys, SphereSizeKeys) {
     for (const Step &s : steps) {
         press(s.key, std::abs(s.presses));
         radius = afterKeys(radius, s.presses);
-        waitForPicture(app, [&](const Picture &p) {
+        waitUntilSettledPicturePasses(app, [&](const Picture &p) {
             std::ostringstream wrong;
             const double h = meanHeight(p);
             if (std::fabs(h - 2 * radius * PX) > 0.8)
@@ -99,13 +99,13 @@ TEST_F(Keys, TrackSizeKeys) {
         bool straights; // else the turns
     };
     const Step steps[] = {{"d", 10, true}, {"D", -30, true}, {"r", 10, false}, {"R", -30, false}};
-    pauseSurely(app, 40);
+    pauseConfirmedByExtraSphere(app, 40);
     float R = 8, L = 37;
     const double r = 1; // sphere radius
     for (const Step &s : steps) {
         press(s.key, std::abs(s.presses));
         (s.straights ? L : R) = afterKeys(s.straights ? L : R, s.presses);
-        waitForPicture(app, [&](const Picture &p) {
+        waitUntilSettledPicturePasses(app, [&](const Picture &p) {
             const std::vector<Blob> discs = findDiscs(p);
             std::ostringstream wrong;
             wrong << discCountWrong(discs, 40) << discsOffTrack(discs, MAP, R, L);
@@ -127,10 +127,10 @@ TEST_F(Keys, TrackSizeKeys) {
 // `x` turns the model 2 degrees about the horizontal axis: 45 presses show
 // the track edge-on, a band one sphere diameter tall; `X` turns it back.
 TEST_F(Keys, XTurnsTheTrackEdgeOnAndBack) {
-    const Picture start = pauseSurely(app, 40);
+    const Picture start = pauseConfirmedByExtraSphere(app, 40);
     const int width = drawnBox(start).width();
     press("x", 45);
-    waitForPicture(app, [&](const Picture &p) {
+    waitUntilSettledPicturePasses(app, [&](const Picture &p) {
         const Box box = drawnBox(p);
         std::ostringstream wrong;
         if (std::fabs(box.height() - 2 * PX) > 2 || std::fabs(box.minY + box.maxY + 1 - H) > 1.5)
@@ -203,29 +203,29 @@ PictureCheck turnedInPlane(const std::vector<Blob> &before, double degrees) {
 // signs of the key table: each pair of routes to the same angle gives the
 // same picture, and the opposite key undoes it exactly.
 TEST_F(Keys, LettersAndNavigationKeysTurnEachAxis) {
-    const Picture start = pauseSurely(app, 40);
+    const Picture start = pauseConfirmedByExtraSphere(app, 40);
     const std::vector<Blob> discs = findDiscs(start);
     ASSERT_EQ(discs.size(), 40u);
 
     press("y", 15);
-    const Picture aboutY = waitForPicture(app, turnedBy(discs, 30));
+    const Picture aboutY = waitUntilSettledPicturePasses(app, turnedBy(discs, 30));
     expectPicture(start, "Y", 15);
     expectPicture(aboutY, "Right", 30);
     expectPicture(start, "Left", 30);
 
     press("z", 15);
-    const Picture aboutZ = waitForPicture(app, turnedInPlane(discs, 30));
+    const Picture aboutZ = waitUntilSettledPicturePasses(app, turnedInPlane(discs, 30));
     expectPicture(start, "Z", 15);
     expectPicture(aboutZ, "Next", 30);
     expectPicture(start, "Prior", 30);
     press("Prior", 30);
-    waitForPicture(app, turnedInPlane(discs, -30));
+    waitUntilSettledPicturePasses(app, turnedInPlane(discs, -30));
     expectPicture(start, "alt+Next", 3);
 
     // Tipped 30 degrees about x, the track's height shrinks by the cosine.
     press("Down", 30);
     const double tipped = 2 * (8 * std::cos(30 * DEG) + 1) * PX;
-    const Picture aboutX = waitForPicture(app, [&](const Picture &p) {
+    const Picture aboutX = waitUntilSettledPicturePasses(app, [&](const Picture &p) {
         const int h = drawnBox(p).height();
         return std::fabs(h - tipped) <= 1.5 ? "" : "height " + std::to_string(h);
     });
@@ -237,18 +237,18 @@ TEST_F(Keys, LettersAndNavigationKeysTurnEachAxis) {
 // Alt+Right turns 10 degrees, Right alone 1 degree: Right 30 times is exactly
 // Alt+Right 3 times.
 TEST_F(Keys, AltTurnsTenTimesFurther) {
-    const Picture start = pauseSurely(app, 40);
+    const Picture start = pauseConfirmedByExtraSphere(app, 40);
     const std::vector<Blob> discs = findDiscs(start);
     ASSERT_EQ(discs.size(), 40u);
     EXPECT_EQ(turnedBy(discs, 0)(start), "");
 
     press("alt+Right", 3);
-    const Picture thirty = waitForPicture(app, turnedBy(discs, 30));
+    const Picture thirty = waitUntilSettledPicturePasses(app, turnedBy(discs, 30));
 
     expectPicture(start, "alt+Left", 3);
 
     press("Right", 3);
-    const Picture three = waitForPicture(
+    const Picture three = waitUntilSettledPicturePasses(
         app, [&](const Picture &p) { return p == start ? "unchanged" : turnedBy(discs, 3)(p); });
     EXPECT_LE(std::abs(drawnBox(three).width() - drawnBox(start).width()), 1)
         << "3 degrees barely narrow the picture";
@@ -273,9 +273,9 @@ struct NavigationSteps : Keys, ::testing::WithParamInterface<WayToThirty> {};
 
 TEST_P(NavigationSteps, ReachThirtyDegrees) {
     const WayToThirty &way = GetParam();
-    const Picture start = pauseSurely(app, 40);
+    const Picture start = pauseConfirmedByExtraSphere(app, 40);
     press(way.keys, way.presses);
-    const Picture thirty = waitForPicture(app, turnedBy(findDiscs(start), 30));
+    const Picture thirty = waitUntilSettledPicturePasses(app, turnedBy(findDiscs(start), 30));
     expectPicture(start, "ctrl+Left");
     expectPicture(thirty, "alt+Right", 3);
 }
@@ -309,11 +309,11 @@ struct CtrlPresets : Keys, ::testing::WithParamInterface<Preset> {};
 
 TEST_P(CtrlPresets, FlipAndRestore) {
     const Preset &preset = GetParam();
-    const Picture start = pauseSurely(app, 40);
+    const Picture start = pauseConfirmedByExtraSphere(app, 40);
     const std::vector<Blob> discs = findDiscs(start);
     ASSERT_EQ(discs.size(), 40u);
     press(std::string("x y y z alt+Right Up Next ") + preset.chord);
-    waitForPicture(app, [&](const Picture &p) {
+    waitUntilSettledPicturePasses(app, [&](const Picture &p) {
         const std::vector<Blob> seen = findDiscs(p);
         std::ostringstream wrong;
         wrong << discCountWrong(seen, discs.size());

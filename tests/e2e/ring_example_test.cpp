@@ -67,7 +67,7 @@ struct RingExample : ExampleProgramTest {
     // picture where the message says and returns false.
     bool expectRing(const std::string &step, double ring, double sphere, Shift shift = {0, 0}) {
         SCOPED_TRACE(step);
-        const Picture p = waitForPicture(
+        const Picture p = waitUntilSettledPicturePasses(
             app, [&](const Picture &q) { return ringMismatch(q, ring, sphere, shift); }, 20);
         if (ringMismatch(p, ring, sphere, shift).empty()) return true;
         const std::string file = ::testing::TempDir() + "ring_" + step + ".ppm";

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "app.h"
-#include "bench/window_frames.h"
+#include "bench/support/window_frames.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ TEST_F(Robustness, SoakKeepsMemoryFlatAndKeepsAnimating) {
     EXPECT_LE(late - early, ALLOWANCE_KB) << "resident memory grew: " << all.str();
 
     const Picture before = capture(app);
-    EXPECT_FALSE(waitForChange(app, before).empty()) << "not animating after the soak";
+    EXPECT_FALSE(waitUntilPictureChanges(app, before).empty()) << "not animating after the soak";
     key(app, "Escape");
     ASSERT_TRUE(waitForExit(app, 10));
     EXPECT_EQ(app.exitStatus, 0);
@@ -306,7 +306,7 @@ TEST_F(Robustness, InputStormThenEscapeExitsCleanly) {
     ASSERT_TRUE(isRunning(app));
     const Picture before = capture(app);
     key(app, "z"); // turns the track in its plane, whether animating or not
-    EXPECT_FALSE(waitForChange(app, before).empty()) << "the window no longer answers";
+    EXPECT_FALSE(waitUntilPictureChanges(app, before).empty()) << "the window no longer answers";
     EXPECT_GT(drawnPixels(capture(app)), 0);
 
     key(app, "Escape");
@@ -319,7 +319,7 @@ TEST_F(Robustness, InputStormThenEscapeExitsCleanly) {
 TEST_F(Robustness, MinusFarBelowOneLeavesOneSphere) {
     ASSERT_NO_FATAL_FAILURE(startApp(app));
     keyRepeated(app, "minus", 100, 1);
-    const Picture p = pauseSurely(app, 1);
+    const Picture p = pauseConfirmedByExtraSphere(app, 1);
     ASSERT_TRUE(isRunning(app));
     EXPECT_EQ(spheresOnTrack(p, 1, R0, L0), "");
 }
@@ -330,7 +330,7 @@ TEST_F(Robustness, TwoThousandMoreSpheresStillDrawAndAnswer) {
     keyRepeated(app, "plus", 2000, 1);
     // 2040 spheres a twentieth of a unit apart draw one band of width 2 all
     // along the track, and nothing away from it.
-    const Picture band = waitForCapture(
+    const Picture band = waitUntilCapturePasses(
         app,
         [](const Picture &p) {
             return bandShares(p, {0.75, -0.75}, 0.98, 1);
@@ -341,7 +341,7 @@ TEST_F(Robustness, TwoThousandMoreSpheresStillDrawAndAnswer) {
 
     // Halving the radius narrows the band: the window still answers.
     keyRepeated(app, "A", 70, 1);
-    waitForCapture(
+    waitUntilCapturePasses(
         app,
         [](const Picture &p) {
             std::string wrong =
@@ -367,7 +367,7 @@ TEST_F(Robustness, TinyValuesAndBackAgain) {
     // the spheres are far smaller than a pixel.
     const WorldMap map = worldMap(300, 150);
     const double reachX = (L / 2 + R) * map.scale + 2, reachY = R * map.scale + 2;
-    waitForCapture(
+    waitUntilCapturePasses(
         app,
         [&](const Picture &p) {
             const Box box = drawnBox(p);
@@ -383,7 +383,7 @@ TEST_F(Robustness, TinyValuesAndBackAgain) {
 
     for (const char *k : {"a", "d", "r", "v"})
         keyRepeated(app, k, PRESSES, 1);
-    const Picture back = pauseSurely(app, 40);
+    const Picture back = pauseConfirmedByExtraSphere(app, 40);
     ASSERT_TRUE(isRunning(app));
     EXPECT_EQ(spheresOnTrack(back, 40, afterKeys(R, PRESSES), afterKeys(L, PRESSES)), "");
 }
@@ -398,22 +398,22 @@ TEST_F(Robustness, SpeedBeyondTheLapKeepsSpheresOnTheTrack) {
     // 25 spheres stay apart on the shrunken track as well.
     keyRepeated(app, "minus", FEWER, 1);
     keyRepeated(app, "v", FASTER, 1);
-    const Picture fast = pauseSurely(app, 25);
+    const Picture fast = pauseConfirmedByExtraSphere(app, 25);
     ASSERT_TRUE(isRunning(app));
     EXPECT_EQ(spheresOnTrack(fast, 25, R0, L0), "");
 
     key(app, "space");
-    EXPECT_FALSE(waitForChange(app, fast).empty()) << "stopped moving";
+    EXPECT_FALSE(waitUntilPictureChanges(app, fast).empty()) << "stopped moving";
     keyRepeated(app, "R", SHORTER_TURNS, 1);
     keyRepeated(app, "D", SHORTER_STRAIGHTS, 1);
     const float R = afterKeys(R0, -SHORTER_TURNS), L = afterKeys(L0, -SHORTER_STRAIGHTS);
     ASSERT_GT(afterKeys(0.2f, FASTER), lapLength(R, L));
     for (int sample = 0; sample < 3; ++sample) {
-        const Picture p = pauseSurely(app, 25);
+        const Picture p = pauseConfirmedByExtraSphere(app, 25);
         ASSERT_TRUE(isRunning(app));
         EXPECT_EQ(spheresOnTrack(p, 25, R, L), "");
         key(app, "space");
-        EXPECT_FALSE(waitForChange(app, p).empty()) << "stopped moving";
+        EXPECT_FALSE(waitUntilPictureChanges(app, p).empty()) << "stopped moving";
     }
 }
 
@@ -466,7 +466,7 @@ TEST_F(Robustness, ValgrindFindsNoLeakAndNoError) {
 
     Picture p = capture(app);
     for (int frames = 0; frames < 3; ++frames) {
-        p = waitForChange(app, p, 20);
+        p = waitUntilPictureChanges(app, p, 20);
         ASSERT_FALSE(p.empty()) << "not animating under valgrind";
     }
     key(app, "plus x Right ctrl+Down a");
@@ -476,7 +476,7 @@ TEST_F(Robustness, ValgrindFindsNoLeakAndNoError) {
             " keydown shift mousedown 1 mousemove " + std::to_string(cx + 20) + " " +
             std::to_string(cy + 10) + " mouseup 1 keyup shift");
     p = capture(app);
-    ASSERT_FALSE(waitForChange(app, p, 20).empty());
+    ASSERT_FALSE(waitUntilPictureChanges(app, p, 20).empty());
     nap(std::max(0.0, shown + 3 - now()));
 
     key(app, "Escape");

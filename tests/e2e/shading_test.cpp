@@ -46,7 +46,7 @@ struct ShadingViews : AppTest, ::testing::WithParamInterface<ShadingCase> {};
 // for the shading to stay the same.
 TEST_P(ShadingViews, DiscsAreLitFromTheFrontAndNearerSpheresHideFartherOnes) {
     const ShadingCase &c = GetParam();
-    const Picture start = pauseSurely(app, SPHERES);
+    const Picture start = pauseConfirmedByExtraSphere(app, SPHERES);
     ASSERT_EQ(start.width, 300);
     ASSERT_EQ(start.height, 150);
     const WorldMap map = worldMap(300, 150);
@@ -61,8 +61,8 @@ TEST_P(ShadingViews, DiscsAreLitFromTheFrontAndNearerSpheresHideFartherOnes) {
     const WorldMap zoomed{map.scale * zoom, map.cx, map.cy};
     const LitScene scene =
         trackScene(zoomed, c.turn, SPHERES, afterKeys(1, c.largerPresses), phase);
-    const Picture seen =
-        waitForPicture(app, [&](const Picture &p) { return shadingMismatch(p, scene, 0.2, 1000); });
+    const Picture seen = waitUntilSettledPicturePasses(
+        app, [&](const Picture &p) { return shadingMismatch(p, scene, 0.2, 1000); });
     if (HasFailure()) seen.save(std::string("/tmp/tavrolin-shading-") + c.name + ".ppm");
 }
 

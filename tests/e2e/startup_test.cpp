@@ -21,7 +21,7 @@ TEST_F(Startup, WindowTitleSizeAndPosition) {
 }
 
 TEST_F(Startup, FortySpheresOnTheStadium) {
-    const Picture p = pause(app);
+    const Picture p = pauseAndSettle(app);
     EXPECT_TRUE(p.isBackground(150, 75)) << "the middle of the track is empty";
     EXPECT_TRUE(p.isBackground(0, 0));
     const std::vector<Blob> discs = findDiscs(p);
@@ -39,14 +39,14 @@ TEST_F(Startup, FortySpheresOnTheStadium) {
 }
 
 TEST_F(Startup, ResizeKeepsThePictureUndistorted) {
-    pause(app);
+    pauseAndSettle(app);
     xdotool("windowsize " + std::to_string(app.window) + " 300 300");
     const double deadline = now() + 10;
     while (geometry(app).height != 300)
         ASSERT_LT(now(), deadline) << "resize not applied";
     // A square window shows the box itself: 10 pixels a unit, the track
     // running off both sides.
-    const Picture p = captureSteady(app);
+    const Picture p = waitUntilPictureSettles(app);
     ASSERT_EQ(p.height, 300);
     const Box box = drawnBox(p);
     EXPECT_EQ(box.minX, 0);

@@ -79,7 +79,7 @@ struct TeapotExample : ExampleProgramTest {
 // program's hook, which reports the frames drawn, and the program ends with
 // status 0.
 TEST_F(TeapotExample, ShiftDragsTurnItAndEscapeRunsTheHook) {
-    const Picture start = captureSteady(app);
+    const Picture start = waitUntilPictureSettles(app);
     ASSERT_FALSE(start.empty());
     const Box box = drawnBox(start);
     // glutSolidTeapot(5) scales the classic teapot, 6.4 units from handle
@@ -102,7 +102,7 @@ TEST_F(TeapotExample, ShiftDragsTurnItAndEscapeRunsTheHook) {
     for (const Turn &t : turns) {
         SCOPED_TRACE(t.name);
         drag(app, "shift", t.x, t.y, t.dx, t.dy);
-        const Picture p = waitForPicture(
+        const Picture p = waitUntilSettledPicturePasses(
             app, [&](const Picture &q) { return mirrorMismatch(q, start, t.fromStart); }, 20);
         if (!mirrorMismatch(p, start, t.fromStart).empty()) {
             const std::string file = ::testing::TempDir() + "teapot_" + t.name + ".ppm";

@@ -63,7 +63,7 @@ struct WindowManager : AppTest {
     void expectSpheres(double phase, const char *after) {
         const Geometry g = geometry(app);
         const LitScene scene = trackScene(worldMap(g.width, g.height), {}, SPHERES, 1, phase);
-        waitForPicture(app, [&](const Picture &p) {
+        waitUntilSettledPicturePasses(app, [&](const Picture &p) {
             if (p.width != g.width || p.height != g.height) return describe();
             return shadingMismatch(p, scene, 0.2, 1000);
         });
@@ -89,8 +89,9 @@ TEST_F(WindowManager, IconifyAndRestoreKeepThePictureAndTheMotion) {
     ASSERT_TRUE(waitUntil([&] { return isViewable(app); }, 10)) << "not restored; " << describe();
     expectSize(300, 150, "restoring");
     const Picture shown = capture(app);
-    EXPECT_FALSE(waitForChange(app, shown).empty()) << "the spheres stand still after restoring";
-    const Picture paused = pauseSurely(app, SPHERES);
+    EXPECT_FALSE(waitUntilPictureChanges(app, shown).empty())
+        << "the spheres stand still after restoring";
+    const Picture paused = pauseConfirmedByExtraSphere(app, SPHERES);
     EXPECT_EQ(spheresOnTrack(paused, SPHERES, 8, 37), "");
     expectSpheres(phaseFromDiscs(paused, SPHERES), "restoring");
 }
@@ -100,7 +101,7 @@ TEST_F(WindowManager, IconifyAndRestoreKeepThePictureAndTheMotion) {
 // in radius and the track runs out at both sides. The maximise button
 // pressed again brings back 300 x 150 and the first picture.
 TEST_F(WindowManager, MaximiseFitsThePictureToTheNewSize) {
-    const Picture start = pauseSurely(app, SPHERES);
+    const Picture start = pauseConfirmedByExtraSphere(app, SPHERES);
     const double phase = phaseFromDiscs(start, SPHERES);
     ASSERT_NO_FATAL_FAILURE(click(MAXIMISE));
     ASSERT_TRUE(waitUntil(
@@ -116,7 +117,8 @@ TEST_F(WindowManager, MaximiseFitsThePictureToTheNewSize) {
     expectSize(300, 150, "the maximise button pressed again");
     expectSpheres(phase, "unmaximising");
     key(app, "space");
-    EXPECT_FALSE(waitForChange(app, capture(app)).empty()) << "the spheres do not move again";
+    EXPECT_FALSE(waitUntilPictureChanges(app, capture(app)).empty())
+        << "the spheres do not move again";
 }
 
 // The pop-up menu by click, then click, in the framed window.

@@ -108,10 +108,11 @@ $actual"
     # The archive holds the module and nothing of the scene; the shared
     # library is known by its major version and needs GLUT, GL and libm.
     if [ "$kind" = static ]; then
-        local members
+        local members sources
         members=$(ar t "$library" | sort | tr '\n' ' ')
-        [ "$members" = "drag_math.cpp.o key_table.cpp.o keys.cpp.o mouse.cpp.o projection.cpp.o view_state.cpp.o " ] ||
-            fail "unexpected members in libtavrolin-view.a: $members"
+        sources=$(cd "$source/view" && for f in *.cpp; do echo "$f.o"; done | sort | tr '\n' ' ')
+        [ "$members" = "$sources" ] ||
+            fail "libtavrolin-view.a holds $members, not the objects of view/: $sources"
     else
         local soname needs lib
         soname=$(objdump -p "$library" | awk '$1 == "SONAME" {print $2}')

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app.h"
-#include "bench/chromium.h"
+#include "bench/support/chromium.h"
 
 // Chromium's window: room for the canvas beside or above the page's tables,
 // and small enough that the page scrolls.

@@ -98,7 +98,7 @@ TEST_P(WebEnd, StopsTheLoopKeepsThePictureAndSaysSo) {
         << "the page says nothing new below the canvas";
 
     // The last frame drawn stays: the spheres where they were, and no menu.
-    const Picture last = captureSteady(app);
+    const Picture last = waitUntilPictureSettles(app);
     EXPECT_EQ(spheresOnTrack(last, SPHERES, R, L), "");
     nap(1);
     EXPECT_EQ(capture(app), last) << "the spheres still move";

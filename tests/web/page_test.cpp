@@ -37,9 +37,9 @@ TEST_F(WebPage, RunsPausesAndShowsFortyLitSpheresAtTheCanvasNaturalSize) {
     ASSERT_FALSE(window.empty());
     EXPECT_FALSE(window.isBackground(app.areaX / 2, app.areaY / 2))
         << "the page around the canvas has the scene's grey";
-    ASSERT_FALSE(waitForChange(app, capture(app)).empty()) << "the spheres do not move";
+    ASSERT_FALSE(waitUntilPictureChanges(app, capture(app)).empty()) << "the spheres do not move";
 
-    const Picture p = pauseSurely(app, SPHERES);
+    const Picture p = pauseConfirmedByExtraSphere(app, SPHERES);
     ASSERT_EQ(p.width, 300);
     nap(1.5);
     EXPECT_EQ(capture(app), p) << "the spheres moved while paused";
@@ -66,7 +66,7 @@ TEST_F(WebPage, RunsPausesAndShowsFortyLitSpheresAtTheCanvasNaturalSize) {
     }
 
     key(app, "space");
-    EXPECT_FALSE(waitForChange(app, p).empty()) << "the spheres did not move again";
+    EXPECT_FALSE(waitUntilPictureChanges(app, p).empty()) << "the spheres did not move again";
 }
 
 // Keys typed one after the other on the paused scene, each judged by the
@@ -112,20 +112,20 @@ Picture pageText(const App &app) {
 
 TEST_F(WebPage, KeysChangeTheSceneAsOnTheDesktop) {
     const WorldMap map = worldMap(300, 150);
-    pauseSurely(app, SPHERES);
+    pauseConfirmedByExtraSphere(app, SPHERES);
     const Picture text = pageText(app);
     // One sphere more: the spacing changes, so the phase is read again from
     // the picture with the new number of discs.
     key(app, "plus");
-    const Picture more =
-        waitForPicture(app, [](const Picture &p) { return spheresOnTrack(p, SPHERES + 1, R, L); });
+    const Picture more = waitUntilSettledPicturePasses(
+        app, [](const Picture &p) { return spheresOnTrack(p, SPHERES + 1, R, L); });
     const double phase = phaseFromDiscs(more, SPHERES + 1);
     EXPECT_EQ(litScene(map, {}, SPHERES + 1, 1, phase)(more), "");
 
     for (const KeyStep &step : KEY_STEPS) {
         SCOPED_TRACE(step.name);
         keyRepeated(app, step.keys, step.times, 4);
-        const Picture seen = waitForPicture(
+        const Picture seen = waitUntilSettledPicturePasses(
             app, litScene(map, step.turn, SPHERES + 1, afterKeys(1, step.largerPresses), phase));
         if (HasFailure()) {
             seen.save(browser.folder + "/keys.ppm");
@@ -165,14 +165,15 @@ const DragStep DRAG_STEPS[] = {
 };
 
 TEST_F(WebPage, ModifierDragsChangeTheViewAsOnTheDesktop) {
-    const Picture start = pauseSurely(app, SPHERES);
+    const Picture start = pauseConfirmedByExtraSphere(app, SPHERES);
     const double phase = phaseFromDiscs(start, SPHERES);
     const WorldMap map = worldMap(300, 150);
     for (const DragStep &step : DRAG_STEPS) {
         SCOPED_TRACE(step.name);
         drag(app, step.modifiers, step.x, step.y, step.dx, step.dy);
         const WorldMap view{map.scale * step.zoom, map.cx + step.panX, map.cy + step.panY};
-        const Picture seen = waitForPicture(app, litScene(view, step.turn, SPHERES, 1, phase));
+        const Picture seen =
+            waitUntilSettledPicturePasses(app, litScene(view, step.turn, SPHERES, 1, phase));
         if (HasFailure()) {
             seen.save(browser.folder + "/drags.ppm");
             return;

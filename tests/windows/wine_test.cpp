@@ -93,7 +93,7 @@ TEST_F(Wine, WindowBelowAFrameAtFiftyFiftyShowsFortyLitSpheres) {
     EXPECT_LE(top - side, 48);
 
     clickInto();
-    const Picture p = pauseSurely(app, SPHERES);
+    const Picture p = pauseConfirmedByExtraSphere(app, SPHERES);
     ASSERT_EQ(p.width, 300);
     ASSERT_EQ(p.height, 150);
     EXPECT_EQ(spheresOnTrack(p, SPHERES, R, L), "");
@@ -106,16 +106,16 @@ TEST_F(Wine, WindowBelowAFrameAtFiftyFiftyShowsFortyLitSpheres) {
 // one those turns give.
 TEST_F(Wine, PlusAddsASphereAndAShiftDragTurnsTheTrack) {
     clickInto();
-    pauseSurely(app, SPHERES);
+    pauseConfirmedByExtraSphere(app, SPHERES);
     key(app, "plus");
-    const Picture more =
-        waitForPicture(app, [](const Picture &q) { return spheresOnTrack(q, SPHERES + 1, R, L); });
+    const Picture more = waitUntilSettledPicturePasses(
+        app, [](const Picture &q) { return spheresOnTrack(q, SPHERES + 1, R, L); });
     const double phase = phaseFromDiscs(more, SPHERES + 1);
     expectLitSpheres(more, trackScene(worldMap(300, 150), {}, SPHERES + 1, 1, phase), "plus");
 
     drag(app, "shift", 100, 50, 50, 30);
     const LitScene turned = trackScene(worldMap(300, 150), {30, 50, 0}, SPHERES + 1, 1, phase);
-    const Picture p = waitForPicture(
+    const Picture p = waitUntilSettledPicturePasses(
         app, [&](const Picture &q) { return shadingMismatch(q, turned, 0.2, 1000); });
     if (HasFailure()) p.save("/tmp/tavrolin-wine-shift-drag.ppm");
 }

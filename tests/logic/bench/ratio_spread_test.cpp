@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/ratio_spread.h"
+#include "bench/support/ratio_spread.h"
 
 namespace {
 
