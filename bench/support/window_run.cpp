@@ -112,3 +112,18 @@ bool measureCommand(Display *d, const char *who, const std::vector<std::string> 
     waitpid(pid, nullptr, 0);
     return ok;
 }
+
+static int ignoreXError(Display *, XErrorEvent *) {
+    return 0;
+}
+
+Display *openWatchedDisplay(const char *who) {
+    Display *d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "%s: cannot open the display (DISPLAY not set?)\n", who);
+        return nullptr;
+    }
+    XSetErrorHandler(ignoreXError);
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    return d;
+}

@@ -7,6 +7,12 @@
 
 struct _XDisplay;
 
+// Opens the display named by DISPLAY for watching programs' windows come and
+// go: X errors about windows that went away with a killed program are
+// ignored, and new top-level windows are reported. On failure says so on
+// standard error after `who` and returns null.
+_XDisplay *openWatchedDisplay(const char *who);
+
 // The process's clock, in seconds.
 double seconds();
 

@@ -125,10 +125,6 @@ bool measurePage(PageProcesses &page, const std::string &work, int round, double
     return ok;
 }
 
-int ignoreXError(Display *, XErrorEvent *) {
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -151,13 +147,8 @@ int main(int argc, char **argv) {
                              "PAGE_DIR\n");
         return 2;
     }
-    Display *d = XOpenDisplay(nullptr);
-    if (!d) {
-        std::fprintf(stderr, "web_rate: cannot open the display (DISPLAY not set?)\n");
-        return 1;
-    }
-    XSetErrorHandler(ignoreXError);
-    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    Display *d = openWatchedDisplay("web_rate");
+    if (!d) return 1;
     PageProcesses page;
     if (!startPageServer(page, args[1], work + "/web-rate-server.log")) {
         std::fprintf(stderr, "web_rate: the web server did not start\n");

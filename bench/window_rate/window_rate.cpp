@@ -40,11 +40,6 @@ struct Start {
     std::vector<std::string> env;
 };
 
-// X errors about windows that went away with a killed program are expected.
-int ignoreXError(Display *, XErrorEvent *) {
-    return 0;
-}
-
 // Prints a ratio's median and interval over the rounds, and with a goal
 // (at least `goal`) its verdict.
 void printRatio(const char *what, const std::vector<double> &ratios, double goal) {
@@ -81,13 +76,8 @@ int main(int argc, char **argv) {
                              "BASELINE\n");
         return 2;
     }
-    Display *d = XOpenDisplay(nullptr);
-    if (!d) {
-        std::fprintf(stderr, "window_rate: cannot open the display (DISPLAY not set?)\n");
-        return 1;
-    }
-    XSetErrorHandler(ignoreXError);
-    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    Display *d = openWatchedDisplay("window_rate");
+    if (!d) return 1;
 
     const std::vector<std::string> variables = {
         "MALLOC_TRIM_THRESHOLD_=" + std::to_string(KEPT_TRIM_THRESHOLD),
