@@ -5,10 +5,11 @@
 # program and its tests against it, checks that the headers and the library
 # in use really are that release's, and runs the logic tests, the GL tests
 # and a set of end-to-end tests there.
-# Usage: freeglut_3_2.sh SOURCE_DIR TARBALL WORK_DIR GENERATOR CXX_COMPILER
+# Usage: freeglut_3_2.sh SOURCE_DIR TARBALL WORK_DIR GENERATOR CXX_COMPILER [build-only]
+# With build-only, stops once the builds are checked, before the tests.
 # Exits with 77 (ctest: skipped) when TARBALL does not exist.
 set -euo pipefail
-source=$1 tarball=$2 work=$3 generator=$4 cxx=$5
+source=$1 tarball=$2 work=$3 generator=$4 cxx=$5 mode=${6:-}
 version=3.2.1
 prefix=$work/freeglut
 tree=$work/tavrolin
@@ -84,6 +85,7 @@ for program in "$tree/tavrolin" "$tree/tests/gl_tests"; do
         fail "$program loads '$loaded' for GLUT, not $library: $(ldd "$program")"
 done
 echo "built against freeglut $version ($library) in $((SECONDS - started)) s"
+[ "$mode" != build-only ] || exit 0
 
 # What runs there: every logic and GL test, and end-to-end tests of the
 # picture and its shading, scene and view keys, drags (also with the
