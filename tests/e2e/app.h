@@ -131,6 +131,9 @@ TopWindow waitForMenu(const App &app, double seconds = 10);
 // Waits up to `seconds` for `condition`; returns whether it came true.
 bool waitUntil(const std::function<bool()> &condition, double seconds);
 
+// What a file holds ("" if it cannot be read), for checks and failure reports.
+std::string readFile(const std::string &path);
+
 double now();
 // Sleeps for `seconds`.
 void nap(double seconds);

@@ -419,13 +419,6 @@ TEST_F(Robustness, SpeedBeyondTheLapKeepsSpheresOnTheTrack) {
 
 // -------------------------------------------------------------- valgrind ---
 
-std::string readFile(const std::string &path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The number after `label` on the line that holds it, or -1.
 long long numberAfter(const std::string &text, const std::string &label) {
     const size_t at = text.find(label);

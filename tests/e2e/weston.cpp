@@ -30,13 +30,6 @@ namespace {
 // large enough for the program's window and its frame.
 const int OUTPUT_WIDTH = 640, OUTPUT_HEIGHT = 480;
 
-std::string readFile(const std::string &path) {
-    std::ifstream in(path);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 // The last lines of weston's log, for a failure report.
 std::string logTail(const std::string &log) {
     size_t from = log.size();

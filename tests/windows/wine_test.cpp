@@ -31,14 +31,6 @@ namespace {
 const int SPHERES = 40;
 const double R = 8, L = 37;
 
-// What a file holds, for a failure's report.
-std::string contents(const std::string &path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct Wine : ::testing::Test {
     App app;
     void SetUp() override {
@@ -58,7 +50,7 @@ struct Wine : ::testing::Test {
         // it to go.
         std::system("wineserver -k 2>/dev/null; wineserver -w");
         if (HasFailure())
-            std::cerr << "Wine's standard error:\n" << contents(app.errorPath) << std::endl;
+            std::cerr << "Wine's standard error:\n" << readFile(app.errorPath) << std::endl;
         std::remove(app.outputPath.c_str());
         std::remove(app.errorPath.c_str());
     }
