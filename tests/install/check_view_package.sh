@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs the view module for other programs from a Release build into a
 # clean prefix, moves the prefix elsewhere (nothing may depend on where it
-# was installed), and builds outside programs against it: the README's C++
-# example program once with CMake's find_package and once with pkg-config,
-# its C example with pkg-config, and the installed ring (C++) and teapot (C)
-# examples with CMake. KIND is "static", the default library, or "shared",
+# was installed), and builds outside programs against it: the README's
+# example program, as C and as C++ (the README says the same file is both),
+# each with CMake's find_package and with pkg-config, and the installed ring
+# (C++) and teapot (C) examples with CMake. KIND is "static", the default library, or "shared",
 # the one -DBUILD_SHARED_LIBS=ON gives. The static library is checked with
 # the library directory of a prefix such as /usr/local (lib) and with
 # Debian's multiarch one (lib/<triplet>), which /usr gets; the shared one
@@ -31,8 +31,10 @@ logged() {
     fi
 }
 
-# The README's example programs and CMake lines, as a reader would copy them:
-# the first cpp, c and cmake blocks of its section on the view module.
+# The README's example program and CMake lines, as a reader would copy them:
+# the first c and cmake blocks of its section on the view module. The C++
+# variants are what the README says to change: the file's name and the
+# CMake project's language.
 readme_block() {
     awk -v lang="$1" '
         /^## / { inside = ($0 ~ /^## Using the view module/) }
@@ -42,13 +44,17 @@ readme_block() {
 }
 readme=$work/readme
 rm -rf "$readme"
-mkdir -p "$readme"
-readme_block cpp >"$readme/teapot.cpp"
-readme_block c >"$readme/teapot.c"
-readme_block cmake >"$readme/CMakeLists.txt"
-for f in teapot.cpp teapot.c CMakeLists.txt; do
-    [ -s "$readme/$f" ] || fail "no $f block in the README's view module section"
+mkdir -p "$readme/c" "$readme/cxx"
+readme_block c >"$readme/c/teapot.c"
+readme_block cmake >"$readme/c/CMakeLists.txt"
+for f in teapot.c CMakeLists.txt; do
+    [ -s "$readme/c/$f" ] || fail "no $f block in the README's view module section"
 done
+cp "$readme/c/teapot.c" "$readme/cxx/teapot.cpp"
+sed -e 's/LANGUAGES C)/LANGUAGES CXX)/' -e 's/teapot\.c)/teapot.cpp)/' "$readme/c/CMakeLists.txt" \
+    >"$readme/cxx/CMakeLists.txt"
+grep -q 'LANGUAGES CXX' "$readme/cxx/CMakeLists.txt" && grep -q 'teapot.cpp' "$readme/cxx/CMakeLists.txt" ||
+    fail "the README's CMake lines name no 'LANGUAGES C' and no teapot.c to change for C++"
 [ $failures -eq 0 ] || exit 1
 
 # check_layout LIBDIR: installs with that library directory and builds the
@@ -140,14 +146,18 @@ $actual"
     stray=$(grep -rlF -e "$source" -e "$build" -e "$staging" "$prefix" || true)
     [ -z "$stray" ] || fail "installed files name the source, build or install tree: $stray"
 
-    # CMake: the package from the moved prefix only, nothing from this tree.
-    logged "$out/cmake_consumer.log" cmake -S "$readme" -B "$out/cmake_consumer" \
-        -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix" \
-        -DCMAKE_CXX_FLAGS="$strict"
-    local found
-    found=$(sed -n 's/^TavrolinView_DIR:PATH=//p' "$out/cmake_consumer/CMakeCache.txt")
-    [ "$found" = "$prefix/$libdir/cmake/TavrolinView" ] || fail "find_package used $found"
-    logged "$out/cmake_consumer_build.log" cmake --build "$out/cmake_consumer"
+    # CMake: the package from the moved prefix only, nothing from this tree;
+    # the program as C and as C++.
+    local found lang
+    for lang in c cxx; do
+        logged "$out/cmake_consumer_$lang.log" cmake -S "$readme/$lang" \
+            -B "$out/cmake_consumer_$lang" -G "$generator" -DCMAKE_C_COMPILER="$cc" \
+            -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix" \
+            -DCMAKE_C_FLAGS="$strict" -DCMAKE_CXX_FLAGS="$strict"
+        found=$(sed -n 's/^TavrolinView_DIR:PATH=//p' "$out/cmake_consumer_$lang/CMakeCache.txt")
+        [ "$found" = "$prefix/$libdir/cmake/TavrolinView" ] || fail "find_package used $found"
+        logged "$out/cmake_consumer_${lang}_build.log" cmake --build "$out/cmake_consumer_$lang"
+    done
 
     # pkg-config, with the prefix as the only place for the module.
     local flags includedir
@@ -163,11 +173,11 @@ $actual"
         fail "pkg-config's includedir $includedir is not $prefix/include"
     mkdir -p "$out/pc_consumer" "$out/pc_c_consumer"
     # shellcheck disable=SC2086 # the flags are words
-    logged "$out/pc_consumer.log" "$cxx" -std=c++17 $strict "$readme/teapot.cpp" $flags \
+    logged "$out/pc_consumer.log" "$cxx" -std=c++17 $strict "$readme/cxx/teapot.cpp" $flags \
         -o "$out/pc_consumer/teapot"
     # The C program links with the C compiler: nothing of the C++ runtime.
     # shellcheck disable=SC2086
-    logged "$out/pc_c_consumer.log" "$cc" -std=c99 $strict -Wstrict-prototypes "$readme/teapot.c" \
+    logged "$out/pc_c_consumer.log" "$cc" -std=c99 $strict -Wstrict-prototypes "$readme/c/teapot.c" \
         $flags -o "$out/pc_c_consumer/teapot"
 
     # The installed ring example builds on its own as well.
@@ -185,7 +195,8 @@ $actual"
     # shared library and finds all it calls there, and needs freeglut and GL
     # at run time.
     local program defined needed symbol unresolved
-    for program in "$out/cmake_consumer/teapot" "$out/pc_consumer/teapot" \
+    for program in "$out/cmake_consumer_c/teapot" "$out/cmake_consumer_cxx/teapot" \
+        "$out/pc_consumer/teapot" \
         "$out/pc_c_consumer/teapot" "$out/ring/tavrolin-ring" "$out/teapot/tavrolin-teapot"; do
         [ -x "$program" ] || {
             fail "$program was not built"
@@ -224,6 +235,6 @@ if [ $failures -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1
 fi
-echo "Installed the $kind view module into clean prefixes; built the README's C++ program with" \
-    "CMake and with pkg-config, its C program with pkg-config, and the ring and teapot examples" \
-    "with CMake against each"
+echo "Installed the $kind view module into clean prefixes; built the README's program as C and" \
+    "as C++, each with CMake and with pkg-config, and the ring and teapot examples with CMake" \
+    "against each"
