@@ -27,15 +27,11 @@ BUILD_PACKAGES=(cmake g++ make freeglut3-dev libgl-dev libgl1-mesa-dri)
 # this script and exports DISPLAY. The display is never the user's own, and
 # the server ends when the script does, however it ends.
 start_xvfb() {
-    local display=""
-    read -r display < <(setsid -f "$(dirname "${BASH_SOURCE[0]}")/xserver" keep "$@" $$) || true
-    case $display in
-    :[0-9]*) ;;
-    *)
+    local display
+    display=$("$(dirname "${BASH_SOURCE[0]}")/xserver" start "$@" $$) || {
         echo "could not start a private X server" >&2
         return 1
-        ;;
-    esac
+    }
     DISPLAY=$display
     export DISPLAY
 }
