@@ -1,7 +1,8 @@
-# Every test of the build tree BUILD_DIR carries exactly one of the layer
-# labels LAYERS (ctest -L LAYER runs that layer), the platform tests also the
-# label "platform", and no test of a layer in SLOW_LAYERS (those that need a
-# browser, Wine, a compositor or a second build) is labelled "fast".
+# Every test of the build tree BUILD_DIR carries a layer label from LAYERS
+# (ctest -L LAYER runs that layer; a benchmark run under Wine has two), the
+# platform tests also the label "platform", and no test of a layer in
+# SLOW_LAYERS (those that need a browser, Wine, a compositor or a second
+# build) is labelled "fast".
 # Usage: cmake -DCTEST=... -DBUILD_DIR=... -DLAYERS=a|b|... -DSLOW_LAYERS=c|d
 #              -DPLATFORM_LAYERS=e|f -P test_layers.cmake
 cmake_minimum_required(VERSION 3.22)
@@ -39,21 +40,23 @@ foreach(i RANGE ${last})
 
   set(layers ${labels})
   list(FILTER layers INCLUDE REGEX "^(${LAYERS})$")
-  list(LENGTH layers layer_count)
-  if(NOT layer_count EQUAL 1)
-    list(APPEND faults "${name}: ${layer_count} layer labels (labels: ${labels})")
+  if(NOT layers)
+    string(REPLACE ";" ", " labels "${labels}")
+    list(APPEND faults "${name}: no layer label (labels: ${labels})")
     continue()
   endif()
-  if(layers MATCHES "^(${PLATFORM_LAYERS})$" AND NOT "platform" IN_LIST labels)
-    list(APPEND faults "${name}: a ${layers} test without the label platform")
-  endif()
-  if(layers MATCHES "^(${SLOW_LAYERS})$" AND "fast" IN_LIST labels)
-    list(APPEND faults "${name}: a ${layers} test labelled fast")
-  endif()
+  foreach(layer IN LISTS layers)
+    if(layer MATCHES "^(${PLATFORM_LAYERS})$" AND NOT "platform" IN_LIST labels)
+      list(APPEND faults "${name}: a ${layer} test without the label platform")
+    endif()
+    if(layer MATCHES "^(${SLOW_LAYERS})$" AND "fast" IN_LIST labels)
+      list(APPEND faults "${name}: a ${layer} test labelled fast")
+    endif()
+  endforeach()
 endforeach()
 
 if(faults)
   list(JOIN faults "\n  " text)
   message(FATAL_ERROR "tests without a proper layer label:\n  ${text}")
 endif()
-message(STATUS "${count} tests, each with one layer label")
+message(STATUS "${count} tests, each with a layer label")
