@@ -11,17 +11,7 @@ int main(int argc, char **argv) {
     // Before anything allocates: keeps the memory the renderer frees after
     // each frame, so that the next frame need not fault it in again.
     keepFrameMemory();
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
-    glutInitWindowPosition(WINDOW_X, WINDOW_Y);
-    glutCreateWindow("Tavrolin");
-    initGraphics();
-
-    viewCreateMenu();
-    const StartBox &b = START_BOX;
-    viewSetBox(b.left, b.right, b.bottom, b.top, b.nearVal, b.farVal);
-    viewSetPanGain(1.0f);
+    openSceneWindow(&argc, argv, "Tavrolin", SCENE_WITH_MENU);
 
     glutReshapeFunc(viewReshape);
     glutKeyboardFunc(sceneKeyboard);

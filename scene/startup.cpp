@@ -1,7 +1,8 @@
-// Start-up settings: the allocator policy and the fixed GL state.
+// Start-up settings: the allocator policy, the window and the fixed GL state.
 #include "view/glut_header.h"
 
 #include "startup.h"
+#include <tavrolin/view.h>
 
 #include <cstdlib> // tells which C library this is (__GLIBC__)
 #ifdef __GLIBC__
@@ -34,4 +35,18 @@ void initGraphics() {
     glShadeModel(GL_SMOOTH);
     glEnable(GL_AUTO_NORMAL);
     glEnable(GL_NORMALIZE); // keeps sphere normals unit length under zoom
+}
+
+void openSceneWindow(int *argc, char **argv, const char *title, SceneMenu menu) {
+    glutInit(argc, argv);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    glutInitWindowPosition(WINDOW_X, WINDOW_Y);
+    glutCreateWindow(title);
+    initGraphics();
+
+    if (menu == SCENE_WITH_MENU) viewCreateMenu();
+    const StartBox &b = START_BOX;
+    viewSetBox(b.left, b.right, b.bottom, b.top, b.nearVal, b.farVal);
+    viewSetPanGain(1.0f);
 }

@@ -1,6 +1,6 @@
 // What the program sets up once, before GLUT's loop: the allocator policy,
-// the window, the view box and the fixed GL state. The benchmark opens its
-// window with the same settings.
+// the window, the view box and the fixed GL state. The benchmark and the GL
+// tests open their window through the same function as the program.
 #pragma once
 
 // The window: its size in pixels and its place on the screen.
@@ -26,3 +26,13 @@ bool keepFrameMemory();
 // Sets the fixed GL state every frame relies on. Call once, after the window
 // exists.
 void initGraphics();
+
+// Whether the window gets the view module's right-button menu ("Quitter").
+enum SceneMenu { SCENE_WITHOUT_MENU, SCENE_WITH_MENU };
+
+// The program's start up to its callbacks: initialises GLUT with the command
+// line, opens the double-buffered RGB window with a depth buffer, of the size
+// and at the place above, titled `title`, sets the fixed GL state, attaches
+// the menu if asked, and gives the view its box (START_BOX) and a pan gain
+// of 1.
+void openSceneWindow(int *argc, char **argv, const char *title, SceneMenu menu);

@@ -3,7 +3,8 @@
 # killed with SIGKILL (as ctest does at a time-out) or SIGTERM, the
 # process takes its server, its window manager and every program on that
 # display with it, including one that left the process group. Two servers
-# started at once get two displays.
+# started at once get two displays. A script's own server (start_xvfb) ends
+# with the script.
 #
 #   xserver_test.sh XSERVER
 set -euo pipefail
@@ -88,6 +89,20 @@ wait "$first" "$second" 2>/dev/null || true
 wait_for 15 gone "$(cat "$work/first")" && wait_for 15 gone "$(cat "$work/second")" ||
     fail "two servers: one outlived its process"
 echo "ok: two servers at once on $(cat "$work/first") and $(cat "$work/second")"
+
+# A script's own server (start_xvfb of scripts/lib/common.sh, through
+# xserver start): DISPLAY is set as soon as the server answers, and the
+# server ends with the script.
+common=$(dirname "$xserver")/common.sh
+bash -c '. "$1"; start_xvfb; echo "$DISPLAY" >"$2.tmp" && mv "$2.tmp" "$2"
+    exec -a "tavrolin-xserver-test-'$$'" sleep 300' bash "$common" "$work/script" &
+script=$!
+wait_for 30 test -s "$work/script" || fail "start_xvfb gave the script no display within 30 s"
+answers "$(cat "$work/script")" || fail "start_xvfb: $(cat "$work/script") does not answer"
+kill -KILL "$script"
+wait "$script" 2>/dev/null || true
+wait_for 15 gone "$(cat "$work/script")" || fail "start_xvfb: the server outlived its script"
+echo "ok: start_xvfb gave the script $(cat "$work/script"), which ended with it"
 
 # A command's exit status comes back through the server's wrapper.
 status=0

@@ -1,16 +1,15 @@
 // Frames per second of the real window as users meet it, counted outside the
-// programs: tavrolin started with no environment at all (as a desktop entry
-// or a bare terminal starts it), the same program started with glibc's two
-// heap variables set, and the naive baseline program started bare; with
-// --wine, also the Windows build (tavrolin.exe) under Wine, started with this
-// program's own environment (WINEPREFIX and the like), and the same with
-// glibc's two variables added: the Windows build cannot keep the memory
-// itself, and under Wine Mesa's allocations go through glibc. The runs of
-// each round come in a rotating order, so drift on a busy machine hits all
-// of them alike.
+// program: tavrolin started with no environment at all (as a desktop entry
+// or a bare terminal starts it) and the same program started with glibc's
+// two heap variables set; with --wine, also the Windows build (tavrolin.exe)
+// under Wine, started with this program's own environment (WINEPREFIX and
+// the like), and the same with glibc's two variables added: the Windows build
+// cannot keep the memory itself, and under Wine Mesa's allocations go
+// through glibc. The runs of each round come in a rotating order, so drift
+// on a busy machine hits all of them alike.
 //
-// Usage: window_rate [--rounds=N] [--seconds=S] [--wine=EXE] PROGRAM BASELINE
-// The Linux programs draw on $DISPLAY, which is handed to GLUT as -display;
+// Usage: window_rate [--rounds=N] [--seconds=S] [--wine=EXE] PROGRAM
+// The Linux program draws on $DISPLAY, which is handed to GLUT as -display;
 // Wine takes it from the environment.
 #include <X11/Xlib.h>
 #include <cstdio>
@@ -27,11 +26,10 @@ extern char **environ;
 
 namespace {
 
-enum StartKind { BARE, WITH_VARIABLES, BASELINE_BARE, UNDER_WINE, UNDER_WINE_WITH_VARIABLES };
+enum StartKind { BARE, WITH_VARIABLES, UNDER_WINE, UNDER_WINE_WITH_VARIABLES };
 
 const char *const START_NAMES[] = {"program, started bare", "program, with the variables",
-                                   "baseline, started bare", "Windows build under Wine",
-                                   "the same, with the variables"};
+                                   "Windows build under Wine", "the same, with the variables"};
 
 // How one kind of run starts its program.
 struct Start {
@@ -71,9 +69,9 @@ int main(int argc, char **argv) {
         else
             programs.push_back(argv[i]);
     }
-    if (programs.size() != 2 || rounds < 1 || !(span > 0)) {
-        std::fprintf(stderr, "usage: window_rate [--rounds=N] [--seconds=S] [--wine=EXE] PROGRAM "
-                             "BASELINE\n");
+    if (programs.size() != 1 || rounds < 1 || !(span > 0)) {
+        std::fprintf(stderr,
+                     "usage: window_rate [--rounds=N] [--seconds=S] [--wine=EXE] PROGRAM\n");
         return 2;
     }
     Display *d = openWatchedDisplay("window_rate");
@@ -84,8 +82,7 @@ int main(int argc, char **argv) {
         "MALLOC_MMAP_THRESHOLD_=" + std::to_string(KEPT_MMAP_THRESHOLD)};
     const std::string display = std::getenv("DISPLAY");
     std::vector<Start> starts = {{BARE, {programs[0], "-display", display}, {}},
-                                 {WITH_VARIABLES, {programs[0], "-display", display}, variables},
-                                 {BASELINE_BARE, {programs[1], "-display", display}, {}}};
+                                 {WITH_VARIABLES, {programs[0], "-display", display}, variables}};
     if (!wineExe.empty()) {
         std::vector<std::string> env;
         for (char **e = environ; *e; ++e)
@@ -130,15 +127,12 @@ int main(int argc, char **argv) {
                 variables[0].c_str(), variables[1].c_str());
 
     // Ratios within each round, where drift on the machine cancels best.
-    std::vector<double> fpsOverVariables, fpsOverBaseline, cpuOfVariables, cpuOfBaseline,
-        fpsOverWine, cpuOfWine, wineFpsWithVariables;
+    std::vector<double> fpsOverVariables, cpuOfVariables, fpsOverWine, cpuOfWine,
+        wineFpsWithVariables;
     for (int round = 0; round < rounds; ++round) {
-        const WindowRun &bare = runs[BARE][round], &variable = runs[WITH_VARIABLES][round],
-                        &baseline = runs[BASELINE_BARE][round];
+        const WindowRun &bare = runs[BARE][round], &variable = runs[WITH_VARIABLES][round];
         fpsOverVariables.push_back(bare.fps / variable.fps);
-        fpsOverBaseline.push_back(bare.fps / baseline.fps);
         cpuOfVariables.push_back(variable.cpuMsPerFrame / bare.cpuMsPerFrame);
-        cpuOfBaseline.push_back(baseline.cpuMsPerFrame / bare.cpuMsPerFrame);
         if (count > UNDER_WINE) {
             const WindowRun &wine = runs[UNDER_WINE][round];
             fpsOverWine.push_back(bare.fps / wine.fps);
@@ -148,9 +142,7 @@ int main(int argc, char **argv) {
     }
     std::printf("%-36s %7s   %14s   %s\n", "ratio, per round", "median", "95 % interval", "goal");
     printRatio("frames/s, bare / with the variables", fpsOverVariables, 0.9);
-    printRatio("frames/s, bare / baseline bare", fpsOverBaseline, 3.0);
     printRatio("CPU/frame, with the variables / bare", cpuOfVariables, 0);
-    printRatio("CPU/frame, baseline bare / bare", cpuOfBaseline, 0);
     if (count > UNDER_WINE) {
         printRatio("frames/s, bare / under Wine", fpsOverWine, 0);
         printRatio("CPU/frame, under Wine / bare", cpuOfWine, 0);

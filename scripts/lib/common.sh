@@ -9,7 +9,7 @@ ensure_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -eq 0 ]; then
-        echo "Installing: ${missing[*]}"
+        echo "Installing with apt-get (after reading the package lists again): ${missing[*]}"
         export DEBIAN_FRONTEND=noninteractive
         apt-get update -qq
         apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
@@ -27,15 +27,11 @@ BUILD_PACKAGES=(cmake g++ make freeglut3-dev libgl-dev libgl1-mesa-dri)
 # this script and exports DISPLAY. The display is never the user's own, and
 # the server ends when the script does, however it ends.
 start_xvfb() {
-    local display=""
-    read -r display < <(setsid -f "$(dirname "${BASH_SOURCE[0]}")/xserver" keep "$@" $$) || true
-    case $display in
-    :[0-9]*) ;;
-    *)
+    local display
+    display=$("$(dirname "${BASH_SOURCE[0]}")/xserver" start "$@" $$) || {
         echo "could not start a private X server" >&2
         return 1
-        ;;
-    esac
+    }
     DISPLAY=$display
     export DISPLAY
 }

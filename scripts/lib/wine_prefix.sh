@@ -9,8 +9,9 @@
 #   wine_prefix.sh stop    ends the prefix's wineserver and Wine processes
 #
 # WINEPREFIX names the prefix. The callers also set WINEDEBUG=-all (no debug
-# output) and WINEDLLOVERRIDES="mscoree,mshtml=" (no offer to install Mono or
-# Gecko, whose dialog would wait for an answer). Run it with DISPLAY naming a
+# output) and WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=": no
+# offer to install Mono or Gecko, whose dialog would wait for an answer, and
+# no menu entries or file types of Wine's in the user's home directory. Run it with DISPLAY naming a
 # private X server: what Wine starts inherits it, and the server's end ends
 # them too when the caller is killed.
 set -euo pipefail

@@ -5,20 +5,20 @@
 # program and its tests against it, checks that the headers and the library
 # in use really are that release's, and runs the logic tests, the GL tests
 # and a set of end-to-end tests there.
-# Usage: freeglut_3_2.sh SOURCE_DIR TARBALL WORK_DIR GENERATOR CXX_COMPILER [build-only]
-# With build-only, stops once the builds are checked, before the tests.
-# Exits with 77 (ctest: skipped) when TARBALL does not exist.
+# Usage: freeglut_3_2.sh SOURCE_DIR TARBALL URL SHA256[,SHA256...] WORK_DIR GENERATOR
+#                        CXX_COMPILER [build-only]
+# TARBALL is a local copy of the release source, or - for none: then the
+# release is downloaded from URL into WORK_DIR, once. Either must have one of
+# the SHA-256 sums given. With build-only, stops once the builds are
+# checked, before the tests. Exits with 77 (ctest: skipped) when there is
+# neither a local copy nor a download.
 set -euo pipefail
-source=$1 tarball=$2 work=$3 generator=$4 cxx=$5 mode=${6:-}
+source=$1 local_copy=$2 url=$3 sums=$4 work=$5 generator=$6 cxx=$7 mode=${8:-}
+here=$(cd "$(dirname "$0")" && pwd)
 version=3.2.1
 prefix=$work/freeglut
 tree=$work/tavrolin
 
-if [ ! -f "$tarball" ]; then
-    echo "freeglut $version test skipped: no release source at $tarball" \
-        "(set TAVROLIN_FREEGLUT_3_2_SOURCE to freeglut-$version.tar.gz to run it)"
-    exit 77
-fi
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -31,6 +31,37 @@ run() {
 }
 mkdir -p "$work"
 started=$SECONDS
+
+# The release source: the local copy, or the one downloaded before or now.
+sha256_of() { sha256sum "$1" | cut -d' ' -f1; }
+accepted() { [[ ",$sums," == *",$(sha256_of "$1"),"* ]]; }
+downloaded=$work/download/freeglut-$version.tar.gz
+if [ "$local_copy" != - ] && [ -f "$local_copy" ]; then
+    accepted "$local_copy" ||
+        fail "$local_copy is not freeglut $version's release source: its SHA-256 is" \
+            "$(sha256_of "$local_copy"), not one of $sums"
+    tarball=$local_copy
+else
+    if [ "$local_copy" = - ]; then
+        why="TAVROLIN_FREEGLUT_3_2_SOURCE is empty"
+    else
+        why="TAVROLIN_FREEGLUT_3_2_SOURCE names $local_copy, which does not exist"
+    fi
+    if [ ! -f "$downloaded" ] || ! accepted "$downloaded"; then
+        mkdir -p "$work/download"
+        reason=$(cmake -DURL="$url" -DFILE="$downloaded" -DSHA256="$sums" \
+            -P "$here/download.cmake" 2>&1) || true
+        [[ $reason != "wrong file:"* ]] || fail "$reason"
+        if [ ! -f "$downloaded" ]; then
+            echo "freeglut $version test skipped: no local copy of its release source ($why)" \
+                "and the download of $url failed: $reason." \
+                "Set TAVROLIN_FREEGLUT_3_2_SOURCE to a copy of freeglut-$version.tar.gz to run it."
+            exit 77
+        fi
+        echo "downloaded freeglut $version's release source from $url into $downloaded"
+    fi
+    tarball=$downloaded
+fi
 
 # freeglut, as a shared library installed into the prefix. GCC 10 and later
 # default to -fno-common, under which this release does not link: it defines

@@ -56,11 +56,7 @@ void openWindow() {
     int argc = 1;
     char name[] = "gl_tests";
     char *argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
-    glutInitWindowPosition(50, 50);
-    glutCreateWindow("Tavrolin");
+    openSceneWindow(&argc, argv, "Tavrolin", SCENE_WITHOUT_MENU);
     glutDisplayFunc(noteExposed);
     glutReshapeFunc(ignoreReshape);
     keepDriversLoaded();

@@ -104,6 +104,22 @@ void glGetFloatv(GLenum pname, GLfloat *out) {
 }
 
 // GLUT
+void glutInit(int *argc, char **) {
+    log("glutInit", {double(*argc)});
+}
+void glutInitDisplayMode(unsigned int mode) {
+    log("glutInitDisplayMode", {double(mode)});
+}
+void glutInitWindowSize(int width, int height) {
+    log("glutInitWindowSize", {double(width), double(height)});
+}
+void glutInitWindowPosition(int x, int y) {
+    log("glutInitWindowPosition", {double(x), double(y)});
+}
+int glutCreateWindow(const char *title) {
+    log("glutCreateWindow", {}, title);
+    return 1;
+}
 void glutPostRedisplay() {
     log("glutPostRedisplay");
 }

@@ -1,4 +1,4 @@
-// The benchmark's window, set up the way the program sets up its own.
+// The benchmark's window, opened by the program's own start-up.
 #include <GL/freeglut.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -29,24 +29,12 @@ static void keepDriverMapped() {
     dl_iterate_phdr(pinDriver, nullptr);
 }
 
-void openSceneWindow(int *argc, char **argv, const char *title) {
-    glutInit(argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(WINDOW_WIDTH, WINDOW_HEIGHT);
-    glutInitWindowPosition(WINDOW_X, WINDOW_Y);
-    glutCreateWindow(title);
-    initGraphics();
-    const StartBox &b = START_BOX;
-    viewSetBox(b.left, b.right, b.bottom, b.top, b.nearVal, b.farVal);
-    viewSetPanGain(1.0f);
-}
-
 void openBenchWindow() {
     // GLUT gets no command-line options: those are the benchmark's.
     int argc = 1;
     char name[] = "frame_bench";
     char *argv[] = {name, nullptr};
-    openSceneWindow(&argc, argv, "Tavrolin frame bench");
+    openSceneWindow(&argc, argv, "Tavrolin frame bench", SCENE_WITHOUT_MENU);
     keepDriverMapped();
 
     // Let the window be mapped and exposed before anything is timed. The

@@ -1,0 +1,62 @@
+# Every test of the build tree BUILD_DIR carries a layer label from LAYERS
+# (ctest -L LAYER runs that layer; a benchmark run under Wine has two), the
+# platform tests also the label "platform", and no test of a layer in
+# SLOW_LAYERS (those that need a browser, Wine, a compositor or a second
+# build) is labelled "fast".
+# Usage: cmake -DCTEST=... -DBUILD_DIR=... -DLAYERS=a|b|... -DSLOW_LAYERS=c|d
+#              -DPLATFORM_LAYERS=e|f -P test_layers.cmake
+cmake_minimum_required(VERSION 3.22)
+execute_process(COMMAND ${CTEST} --show-only=json-v1 WORKING_DIRECTORY ${BUILD_DIR}
+                OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "ctest --show-only failed in ${BUILD_DIR}")
+endif()
+string(JSON count LENGTH "${listing}" tests)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no tests in ${BUILD_DIR}")
+endif()
+
+set(faults "")
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON name GET "${listing}" tests ${i} name)
+  set(labels "")
+  string(JSON properties ERROR_VARIABLE none GET "${listing}" tests ${i} properties)
+  if(NOT none)
+    string(JSON property_count LENGTH "${properties}")
+    math(EXPR last_property "${property_count} - 1")
+    foreach(p RANGE ${last_property})
+      string(JSON property GET "${properties}" ${p} name)
+      if(property STREQUAL "LABELS")
+        string(JSON label_count LENGTH "${properties}" ${p} value)
+        math(EXPR last_label "${label_count} - 1")
+        foreach(l RANGE ${last_label})
+          string(JSON label GET "${properties}" ${p} value ${l})
+          list(APPEND labels ${label})
+        endforeach()
+      endif()
+    endforeach()
+  endif()
+
+  set(layers ${labels})
+  list(FILTER layers INCLUDE REGEX "^(${LAYERS})$")
+  if(NOT layers)
+    string(REPLACE ";" ", " labels "${labels}")
+    list(APPEND faults "${name}: no layer label (labels: ${labels})")
+    continue()
+  endif()
+  foreach(layer IN LISTS layers)
+    if(layer MATCHES "^(${PLATFORM_LAYERS})$" AND NOT "platform" IN_LIST labels)
+      list(APPEND faults "${name}: a ${layer} test without the label platform")
+    endif()
+    if(layer MATCHES "^(${SLOW_LAYERS})$" AND "fast" IN_LIST labels)
+      list(APPEND faults "${name}: a ${layer} test labelled fast")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "tests without a proper layer label:\n  ${text}")
+endif()
+message(STATUS "${count} tests, each with a layer label")
