@@ -1,7 +1,8 @@
-// The web build as a user meets it: the page served from 127.0.0.1 and shown
-// by Chromium, driven with real keys and mouse input (xdotool), and judged
-// from captures of its canvas as the end-to-end tests judge the program's
-// window: the discs on the stadium and each pixel's shading.
+// The web build as a user meets it: the page served from 127.0.0.1 (or
+// opened as a file) and shown by each browser, driven with real keys and
+// mouse input (xdotool), and judged from captures of its canvas as the
+// end-to-end tests judge the program's window: the discs on the stadium and
+// each pixel's shading.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,12 +28,15 @@ PictureCheck litScene(const WorldMap &map, const Turn &turn, int count, double r
     return [scene](const Picture &p) { return shadingMismatch(p, scene, 0.2, 1000); };
 }
 
-struct WebPage : PageTest {};
+// The start, in every browser both over http and from a file.
+struct WebStart : WebPage {};
+INSTANTIATE_TEST_SUITE_P(Browsers, WebStart, ::testing::ValuesIn(everyBrowserAndAddress()),
+                         pageSetupName);
 
 // The canvas is found in the window as a rectangle of the scene's grey of
 // exactly 300 x 150 pixels (findCanvas), so at one canvas pixel per pixel.
-TEST_F(WebPage, RunsPausesAndShowsFortyLitSpheresAtTheCanvasNaturalSize) {
-    EXPECT_EQ(windowTitle(app), "Tavrolin");
+TEST_P(WebStart, RunsPausesAndShowsFortyLitSpheresAtTheCanvasNaturalSize) {
+    EXPECT_EQ(windowTitle(app), windowTitleFor(browser, "Tavrolin"));
     const Picture window = captureWindow(app);
     ASSERT_FALSE(window.empty());
     EXPECT_FALSE(window.isBackground(app.areaX / 2, app.areaY / 2))
@@ -110,7 +114,7 @@ Picture pageText(const App &app) {
     return part;
 }
 
-TEST_F(WebPage, KeysChangeTheSceneAsOnTheDesktop) {
+TEST_P(WebPage, KeysChangeTheSceneAsOnTheDesktop) {
     const WorldMap map = worldMap(300, 150);
     pauseConfirmedByExtraSphere(app, SPHERES);
     const Picture text = pageText(app);
@@ -164,7 +168,7 @@ const DragStep DRAG_STEPS[] = {
     {"Alt pans", "alt", 150, 75, 40, -20, {45, 0, 30}, std::pow(1.02, 20), 40, -20},
 };
 
-TEST_F(WebPage, ModifierDragsChangeTheViewAsOnTheDesktop) {
+TEST_P(WebPage, ModifierDragsChangeTheViewAsOnTheDesktop) {
     const Picture start = pauseConfirmedByExtraSphere(app, SPHERES);
     const double phase = phaseFromDiscs(start, SPHERES);
     const WorldMap map = worldMap(300, 150);
