@@ -100,6 +100,10 @@ std::string windowTitleFor(const Browser &b, const std::string &pageTitle) {
     return browserWindowTitle(b.setup.browser, pageTitle);
 }
 
+bool browserKeepsTabKeys(const Browser &b) {
+    return b.setup.browser != CHROMIUM;
+}
+
 void openPage(Browser &b, const PageSetup &setup, const std::string &query) {
     b.setup = setup;
     const char *name = browserName(setup.browser);

@@ -59,6 +59,10 @@ void closePage(Browser &b);
 std::string browserLogs(const Browser &b);
 // The title of the browser's window while the page's title is `pageTitle`.
 std::string windowTitleFor(const Browser &b, const std::string &pageTitle);
+// Whether the browser shows the page in a tab and keeps the keys that
+// switch tabs, Ctrl+Page Up and Ctrl+Page Down (Firefox, Epiphany), rather
+// than in an application window of its own (Chromium's --app).
+bool browserKeepsTabKeys(const Browser &b);
 
 // Where the canvas is in the window: the rectangle of the scene's background
 // grey, exactly 300 x 150 pixels, with no such grey around it. Returns false

@@ -89,13 +89,27 @@ struct KeyStep {
 // Alt is the letter. The arrow and Page keys
 // turn the model and leave the page where it is, although it is longer than
 // the window: the browser's scrolling does not happen.
-const KeyStep KEY_STEPS[] = {
+const std::vector<KeyStep> KEY_STEPS = {
     {"a enlarges", "a", 70, 70, {}},
     {"Ctrl+Page Up", "x y z ctrl+Prior", 1, 70, {0, 0, 180}},
     {"Alt+Down", "alt+Down", 9, 70, {90, 0, 180}},
     {"y", "y", 30, 70, {90, 60, 180}},
     {"Down and Page Down", "Down Next", 10, 70, {100, 60, 190}},
     {"Alt+x", "alt+x", 5, 70, {110, 60, 190}},
+};
+
+// The same where the browser shows the page in a tab (Firefox, Epiphany):
+// there the browser keeps Ctrl+Page Up for switching tabs, so the view stays
+// as x, y and z left it, and Ctrl+Right (turned half round about y) is the
+// preset view that the steps after it start from.
+const std::vector<KeyStep> KEY_STEPS_IN_A_TAB = {
+    {"a enlarges", "a", 70, 70, {}},
+    {"Ctrl+Page Up, kept by the browser", "x y z ctrl+Prior", 1, 70, {2, 2, 2}},
+    {"Ctrl+Right", "ctrl+Right", 1, 70, {0, 180, 0}},
+    {"Alt+Down", "alt+Down", 9, 70, {90, 180, 0}},
+    {"y", "y", 30, 70, {90, 240, 0}},
+    {"Down and Page Down", "Down Next", 10, 70, {100, 240, 10}},
+    {"Alt+x", "alt+x", 5, 70, {110, 240, 10}},
 };
 
 // The page's text below the canvas, where scrolling would show.
@@ -126,7 +140,7 @@ TEST_P(WebPage, KeysChangeTheSceneAsOnTheDesktop) {
     const double phase = phaseFromDiscs(more, SPHERES + 1);
     EXPECT_EQ(litScene(map, {}, SPHERES + 1, 1, phase)(more), "");
 
-    for (const KeyStep &step : KEY_STEPS) {
+    for (const KeyStep &step : browserKeepsTabKeys(browser) ? KEY_STEPS_IN_A_TAB : KEY_STEPS) {
         SCOPED_TRACE(step.name);
         keyRepeated(app, step.keys, step.times, 4);
         const Picture seen = waitUntilSettledPicturePasses(
