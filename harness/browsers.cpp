@@ -312,6 +312,9 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
         }
         command.env.push_back("MOZ_ENABLE_WAYLAND=0");
         command.env.push_back("MOZ_CRASHREPORTER_DISABLE=1");
+        // Without it, Firefox ignores services.settings.server and asks
+        // Mozilla's remote settings server.
+        command.env.push_back("MOZ_REMOTE_SETTINGS_DEVTOOLS=1");
         command.argv = {"firefox-esr", "-profile",      profile,
                         "-no-remote",  "-new-instance", s.address};
     } else if (kind == EPIPHANY) {
