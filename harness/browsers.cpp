@@ -238,7 +238,14 @@ std::vector<std::string> chromiumWords(const BrowserStart &s) {
         // traffic of the browser's own.
         "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
         "--disable-component-update", "--disable-sync", "--disable-quic", "--disable-default-apps",
-        "--password-store=basic",
+        "--password-store=basic", "--disable-client-side-phishing-detection",
+        "--disable-domain-reliability", "--disable-breakpad", "--no-pings",
+        "--disable-features=OptimizationHints,OptimizationGuideModelDownloading,"
+        "OptimizationHintsFetching,OptimizationTargetPrediction,MediaRouter,Translate,"
+        "AutofillServerCommunication,CertificateTransparencyComponentUpdater,"
+        "NetworkTimeServiceQuerying",
+        // What it still tries (its account and component update services)
+        // goes to the closed port.
         "--proxy-server=" + std::string(PROXY_HOST) + ":" + std::to_string(PROXY_PORT),
         // WebGL drawn in software, as there is no GPU.
         "--enable-unsafe-swiftshader", "--use-angle=swiftshader",

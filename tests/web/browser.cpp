@@ -93,8 +93,6 @@ std::string pageSetupName(const ::testing::TestParamInfo<PageSetup> &info) {
 
 INSTANTIATE_TEST_SUITE_P(Http, WebPage, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
                          pageSetupName);
-// A file may define no test of the suite.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WebPage);
 
 std::string windowTitleFor(const Browser &b, const std::string &pageTitle) {
     return browserWindowTitle(b.setup.browser, pageTitle);
