@@ -145,8 +145,6 @@ user_pref("network.proxy.allow_hijacking_localhost", false);
 // The page is served over plain http from 127.0.0.1.
 user_pref("dom.security.https_first", false);
 user_pref("dom.security.https_only_mode", false);
-// Alt alone does not show the menu bar: the program takes Alt chords.
-user_pref("ui.key.menuAccessKeyFocuses", false);
 )";
 
 // Epiphany's settings, in the GSettings key file its profile is given:
