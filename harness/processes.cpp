@@ -71,8 +71,3 @@ void endGroup(pid_t &pid) {
     waitpid(pid, &status, 0);
     pid = -1;
 }
-
-bool childRunning(pid_t pid) {
-    int status;
-    return pid > 0 && waitpid(pid, &status, WNOHANG) == 0;
-}

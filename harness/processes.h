@@ -28,6 +28,3 @@ pid_t startTied(const Command &command);
 // Ends the process group led by `pid`: SIGTERM, up to 10 s to go, then
 // SIGKILL; sets pid to -1.
 void endGroup(pid_t &pid);
-
-// Whether the process `pid` (a child of this one) still runs.
-bool childRunning(pid_t pid);
