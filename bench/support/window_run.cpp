@@ -1,55 +1,31 @@
 #include "window_run.h"
 
 #include <X11/Xlib.h>
-#include <chrono>
 #include <climits>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
+#include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "window_frames.h"
+#include "clock.h"
+#include "frame_counter.h"
+#include "process_counts.h"
+#include "x_windows.h"
 
 // Frames the heap needs to reach its working size before counting.
 static const long WARM_UP_FRAMES = 30;
 
-double seconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-// Whether the window's title starts with "Tavrolin", as the program's and
-// the baseline's do. Wine maps helper windows of its own.
-static bool isSceneWindow(Display *d, Window w) {
-    char *name = nullptr;
-    if (!XFetchName(d, w, &name) || !name) return false;
-    const bool scene = std::strncmp(name, "Tavrolin", 8) == 0;
-    XFree(name);
-    return scene;
-}
-
-// Waits for the next top-level window with the scene's title to be mapped;
-// 0 after `limit` seconds or when the process ends first. A window mapped
-// before its title is set is looked at again.
-static Window waitForMappedWindow(Display *d, pid_t pid, double limit) {
-    const double deadline = seconds() + limit;
-    std::vector<Window> mapped;
-    while (seconds() < deadline) {
-        while (XPending(d)) {
-            XEvent e;
-            XNextEvent(d, &e);
-            if (e.type == MapNotify && e.xmap.event == DefaultRootWindow(d))
-                mapped.push_back(e.xmap.window);
-        }
-        for (Window w : mapped)
-            if (isSceneWindow(d, w)) return w;
+// The next window whose title starts with "Tavrolin", as the program's and
+// the baseline's do (Wine maps helper windows of its own); 0 after `limit`
+// seconds or when the process ends first.
+static Window waitForSceneWindow(Display *d, pid_t pid, double limit) {
+    const double deadline = now() + limit;
+    while (now() < deadline) {
+        if (const Window w = findWindow(d, "Tavrolin", TITLE_PREFIX)) return w;
         int status;
         if (waitpid(pid, &status, WNOHANG) == pid) return 0;
-        struct timespec pause = {0, 10000000};
-        nanosleep(&pause, nullptr);
+        nap(0.01);
     }
     return 0;
 }
@@ -73,14 +49,13 @@ bool measureCommand(Display *d, const char *who, const std::vector<std::string> 
         envp.push_back(&v[0]);
     envp.push_back(nullptr);
 
-    XSync(d, True); // forget the events of earlier runs
     pid_t pid;
     if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
         std::fprintf(stderr, "%s: cannot start %s\n", who, program.c_str());
         return false;
     }
     bool ok = false;
-    const Window window = waitForMappedWindow(d, pid, 30);
+    const Window window = waitForSceneWindow(d, pid, 30);
     FrameCounter counter;
     if (!window) {
         std::fprintf(stderr, "%s: %s showed no window\n", who, program.c_str());
@@ -91,11 +66,11 @@ bool measureCommand(Display *d, const char *who, const std::vector<std::string> 
                      WARM_UP_FRAMES);
     } else {
         ProcessCounts before, after;
-        const double t0 = seconds();
+        const double t0 = now();
         const bool readBefore = readProcessCounts(pid, before);
         const long frames0 = counter.frames;
         countFrames(counter, LONG_MAX, span);
-        const double t1 = seconds();
+        const double t1 = now();
         const bool readAfter = readProcessCounts(pid, after);
         const long frames = counter.frames - frames0;
         ok = frames > 0 && readBefore && readAfter;
@@ -110,11 +85,12 @@ bool measureCommand(Display *d, const char *who, const std::vector<std::string> 
     stopCounting(counter);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
+    // The next start must not find this window: wait until the server has
+    // forgotten it.
+    const double gone = now() + 10;
+    while (findWindow(d, "Tavrolin", TITLE_PREFIX) && now() < gone)
+        nap(0.01);
     return ok;
-}
-
-static int ignoreXError(Display *, XErrorEvent *) {
-    return 0;
 }
 
 Display *openWatchedDisplay(const char *who) {
@@ -123,7 +99,6 @@ Display *openWatchedDisplay(const char *who) {
         std::fprintf(stderr, "%s: cannot open the display (DISPLAY not set?)\n", who);
         return nullptr;
     }
-    XSetErrorHandler(ignoreXError);
-    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    ignoreXErrors();
     return d;
 }

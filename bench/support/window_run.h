@@ -9,12 +9,9 @@ struct _XDisplay;
 
 // Opens the display named by DISPLAY for watching programs' windows come and
 // go: X errors about windows that went away with a killed program are
-// ignored, and new top-level windows are reported. On failure says so on
-// standard error after `who` and returns null.
+// ignored. On failure says so on standard error after `who` and returns
+// null.
 _XDisplay *openWatchedDisplay(const char *who);
-
-// The process's clock, in seconds.
-double seconds();
 
 struct WindowRun {
     double fps = 0;
@@ -24,9 +21,9 @@ struct WindowRun {
 
 // Starts `program` with the environment `env` (nothing else) on the display
 // `d` shows, waits for its window (the first mapped one titled "Tavrolin..."),
-// and 30 frames of warm-up, counts its frames
-// for `span` seconds, then kills it. Returns false, saying why on standard
-// error after `who`, when there was no window or no frame.
+// and 30 frames of warm-up, counts its frames for `span` seconds, then kills
+// it and waits until its window is gone. Returns false, saying why on
+// standard error after `who`, when there was no window or no frame.
 bool measureStart(_XDisplay *d, const char *who, const std::string &program,
                   const std::vector<std::string> &env, double span, WindowRun &run);
 // The same with a command line of its own, `argv` (its program found in

@@ -1,14 +1,21 @@
-// Frames per second of the web page in Chromium beside the native program,
-// both 300 x 150 pixels with 40 spheres, in the same X display. The native
-// program's frames are counted from outside it (window_run.h); the page
-// counts its own (each buffer swap of the program) and, opened with
-// "?frames", reports the count and its clock to the web server twice a
-// second, which logs each report as a request. The two starts of each round
-// come in alternating order, so drift on a busy machine hits both alike.
+// Frames per second of the web page in each browser (Chromium, Firefox ESR,
+// Epiphany) beside the native program and beside a plain WebGL page that
+// draws the same spheres without the program, all 300 x 150 pixels with 40
+// spheres, in the same X display. The native program's frames are counted
+// from outside it (window_run.h); the pages count their own (each buffer
+// swap) and, opened with "?frames", report the count and their clock to
+// the web server twice a second, which logs each report as a request. The
+// starts of a round come in an order that turns by one each round, so that
+// drift on a busy machine hits all alike; each browser start has a new
+// profile.
 //
-// Usage: web_rate [--rounds=N] [--seconds=S] [--work=DIR] PROGRAM PAGE_DIR
-// PROGRAM draws on $DISPLAY, and Chromium opens its window there; Chromium's
-// profiles and the logs go to new folders in DIR (default: the current one).
+// Usage: web_rate [--rounds=N] [--seconds=S] [--work=DIR]
+//                 [--browsers=chromium,firefox,epiphany] [--plain=FILE] PROGRAM PAGE_DIR
+// PROGRAM draws on $DISPLAY, and the browsers open their windows there.
+// PAGE_DIR holds the built page (tavrolin.html); FILE is the plain WebGL
+// page, left out with a note when it is missing. The browsers' profiles,
+// the served files and the logs go to new folders in DIR (default: the
+// current one).
 #include <X11/Xlib.h>
 #include <cstdio>
 #include <cstdlib>
@@ -18,20 +25,23 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "chromium.h"
+#include "browsers.h"
+#include "clock.h"
+#include "page_server.h"
+#include "private_network.h"
+#include "process_counts.h"
 #include "ratio_spread.h"
-#include "window_frames.h"
 #include "window_run.h"
 
 namespace {
 
-// The page's canvas: no larger window is needed.
+// The browser's window: the canvas needs no larger one.
 const int WIDTH = 700, HEIGHT = 500;
-// Frames the page draws before counting starts.
+// Frames a page draws before counting starts.
 const long WARM_UP_FRAMES = 30;
 
 struct Report {
@@ -81,131 +91,210 @@ double treeCpuSeconds(pid_t root) {
     return total;
 }
 
-// One start of the page in a fresh Chromium: frames per second by the page's
+// One start of the measurement: the native program, or a page in a browser.
+struct Start {
+    std::string label;
+    bool native = false;
+    BrowserKind browser = CHROMIUM;
+    std::string page; // the served file
+};
+
+struct Setting {
+    std::string work, serverLog;
+    PageServer server;
+    pid_t network = -1;
+    double span = 5;
+};
+
+// One start of a page in a fresh browser: frames per second by the page's
 // clock over `span` seconds after the warm-up, and the processor time of all
-// Chromium's processes per frame.
-bool measurePage(PageProcesses &page, const std::string &work, int round, double span,
-                 WindowRun &run) {
-    const std::string folder = work + "/web-rate-" + std::to_string(round);
+// the browser's processes per frame.
+bool measurePage(const Setting &s, const Start &start, int round, WindowRun &run) {
+    const std::string folder =
+        s.work + "/web-rate-" + std::to_string(round) + "-" + browserName(start.browser);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    const std::string log = work + "/web-rate-server.log";
     std::error_code error;
-    const std::streamoff from = std::streamoff(std::filesystem::file_size(log, error));
-    startChromium(page, "index.html?frames", folder + "/profile", WIDTH, HEIGHT,
-                  folder + "/chromium.log");
+    const std::streamoff from = std::streamoff(std::filesystem::file_size(s.serverLog, error));
+    BrowserStart how;
+    how.address = pageAddress(s.server, start.page + "?frames");
+    how.profile = folder + "/profile";
+    how.width = WIDTH;
+    how.height = HEIGHT;
+    how.log = folder + "/browser.log";
+    how.network = s.network;
+    BrowserProcesses browser;
+    std::string problem;
+    if (!startBrowser(browser, start.browser, how, problem)) {
+        std::fprintf(stderr, "web_rate: %s\n", problem.c_str());
+        return false;
+    }
     bool ok = false;
-    const double deadline = seconds() + 60;
+    const double deadline = now() + 60;
     Report first;
-    while (seconds() < deadline && (first = latestReport(log, from)).frames < WARM_UP_FRAMES)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (now() < deadline && (first = latestReport(s.serverLog, from)).frames < WARM_UP_FRAMES)
+        nap(0.1);
     if (first.frames < WARM_UP_FRAMES) {
-        std::fprintf(stderr, "web_rate: the page drew under %ld frames in 60 s (see %s)\n",
-                     WARM_UP_FRAMES, folder.c_str());
+        std::fprintf(stderr, "web_rate: %s drew under %ld frames in 60 s (see %s)\n",
+                     start.label.c_str(), WARM_UP_FRAMES, folder.c_str());
     } else {
-        const double cpu0 = treeCpuSeconds(page.chromium);
-        std::this_thread::sleep_for(std::chrono::duration<double>(span));
-        const double cpu1 = treeCpuSeconds(page.chromium);
-        const Report last = latestReport(log, from);
+        const double cpu0 = treeCpuSeconds(browser.browser);
+        nap(s.span);
+        const double cpu1 = treeCpuSeconds(browser.browser);
+        const Report last = latestReport(s.serverLog, from);
         const long frames = last.frames - first.frames;
         ok = frames > 0 && last.ms > first.ms;
         if (ok) {
             run.fps = frames * 1e3 / (last.ms - first.ms);
             run.cpuMsPerFrame = 1e3 * (cpu1 - cpu0) / frames;
         } else {
-            std::fprintf(stderr, "web_rate: no frame of the page counted (see %s)\n",
+            std::fprintf(stderr, "web_rate: no frame of %s counted (see %s)\n", start.label.c_str(),
                          folder.c_str());
         }
     }
-    // Stops Chromium only; the server goes on for the next round.
-    PageProcesses browser{-1, page.chromium, page.port};
-    stopPage(browser);
-    page.chromium = -1;
+    stopBrowser(browser);
     if (ok) std::filesystem::remove_all(folder);
     return ok;
+}
+
+void printSpread(const char *what, const std::vector<double> &ratios) {
+    const RatioSpread r = spreadOf(ratios);
+    std::printf("%-36s %7.2f   ", what, r.median);
+    if (r.bounded)
+        std::printf("%5.2f to %5.2f\n", r.low, r.high);
+    else
+        std::printf("none (under 6 rounds)\n");
+}
+
+std::vector<std::string> splitCommas(const std::string &text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    std::string word;
+    while (std::getline(in, word, ','))
+        if (!word.empty()) words.push_back(word);
+    return words;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     int rounds = 5;
-    double span = 5;
-    std::string work = ".";
+    Setting s;
+    s.work = ".";
+    std::string plain, browserList = "chromium,firefox,epiphany";
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rounds=", 9) == 0)
             rounds = std::atoi(argv[i] + 9);
         else if (std::strncmp(argv[i], "--seconds=", 10) == 0)
-            span = std::atof(argv[i] + 10);
+            s.span = std::atof(argv[i] + 10);
         else if (std::strncmp(argv[i], "--work=", 7) == 0)
-            work = argv[i] + 7;
+            s.work = argv[i] + 7;
+        else if (std::strncmp(argv[i], "--plain=", 8) == 0)
+            plain = argv[i] + 8;
+        else if (std::strncmp(argv[i], "--browsers=", 11) == 0)
+            browserList = argv[i] + 11;
         else
             args.push_back(argv[i]);
     }
-    if (args.size() != 2 || rounds < 1 || !(span > 0)) {
-        std::fprintf(stderr, "usage: web_rate [--rounds=N] [--seconds=S] [--work=DIR] PROGRAM "
+    std::vector<BrowserKind> browsers;
+    for (const std::string &name : splitCommas(browserList))
+        for (BrowserKind kind : ALL_BROWSERS)
+            if (name == browserName(kind)) browsers.push_back(kind);
+    if (args.size() != 2 || rounds < 1 || !(s.span > 0) || browsers.empty() ||
+        browsers.size() != splitCommas(browserList).size()) {
+        std::fprintf(stderr, "usage: web_rate [--rounds=N] [--seconds=S] [--work=DIR] "
+                             "[--browsers=chromium,firefox,epiphany] [--plain=FILE] PROGRAM "
                              "PAGE_DIR\n");
         return 2;
     }
+    // The served files: the page and the plain page side by side.
+    const std::string site = s.work + "/site";
+    std::filesystem::remove_all(site);
+    std::filesystem::create_directories(site);
+    std::error_code error;
+    std::filesystem::copy_file(args[1] + "/tavrolin.html", site + "/tavrolin.html", error);
+    if (error) {
+        std::fprintf(stderr, "web_rate: no page %s/tavrolin.html (build it with scripts/web)\n",
+                     args[1].c_str());
+        return 1;
+    }
+    const bool withPlain = !plain.empty() && std::filesystem::exists(plain);
+    if (withPlain) std::filesystem::copy_file(plain, site + "/plain_webgl.html");
+
     Display *d = openWatchedDisplay("web_rate");
     if (!d) return 1;
-    PageProcesses page;
-    if (!startPageServer(page, args[1], work + "/web-rate-server.log")) {
+    // Nothing the server or the browsers send can leave 127.0.0.1 where the
+    // machine allows a network of their own.
+    PrivateNetwork network;
+    if (startPrivateNetwork(network))
+        s.network = network.holder;
+    else
+        std::printf("note: the browsers run in the machine's network: %s\n",
+                    network.problem.c_str());
+    s.serverLog = s.work + "/web-rate-server.log";
+    if (!startPageServer(s.server, site, s.serverLog, s.network)) {
         std::fprintf(stderr, "web_rate: the web server did not start\n");
         return 1;
     }
 
-    std::printf("The page in Chromium (WebGL in software) beside the native program, 300 x 150,"
-                " 40 spheres:\n%d rounds of %.1f s per start, after %ld frames of warm-up\n",
-                rounds, span, WARM_UP_FRAMES);
-    std::vector<WindowRun> native, web;
-    std::vector<double> fpsRatios, cpuRatios;
+    std::vector<Start> starts{{"native program", true, CHROMIUM, ""}};
+    for (BrowserKind kind : browsers) {
+        starts.push_back({std::string("page, ") + browserName(kind), false, kind, "tavrolin.html"});
+        if (withPlain)
+            starts.push_back(
+                {std::string("plain, ") + browserName(kind), false, kind, "plain_webgl.html"});
+    }
+    std::printf("The page in each browser (WebGL in software) beside the native program%s,"
+                " 300 x 150, 40 spheres:\n%d rounds of %.1f s per start, after %ld frames of"
+                " warm-up\n",
+                withPlain ? " and the plain WebGL page" : "", rounds, s.span, WARM_UP_FRAMES);
+    if (!withPlain)
+        std::printf("(no plain WebGL page%s%s: its column is left out)\n",
+                    plain.empty() ? "" : " at ", plain.c_str());
+    std::vector<std::vector<WindowRun>> runs(starts.size());
     for (int round = 0; round < rounds; ++round) {
-        WindowRun runs[2];
-        for (int i = 0; i < 2; ++i) {
-            const bool isPage = (round + i) % 2 == 1;
-            const bool ok = isPage ? measurePage(page, work, round + 1, span, runs[1])
-                                   : measureStart(d, "web_rate", args[0], {}, span, runs[0]);
+        for (size_t k = 0; k < starts.size(); ++k) {
+            const size_t i = (k + size_t(round)) % starts.size();
+            WindowRun run;
+            const bool ok = starts[i].native ? measureStart(d, "web_rate", args[0], {}, s.span, run)
+                                             : measurePage(s, starts[i], round + 1, run);
             if (!ok) {
-                stopPage(page);
+                stopPageServer(s.server);
                 return 1;
             }
-            const WindowRun &r = runs[isPage];
-            std::printf("round %d  %-18s %6.1f frames/s %8.2f CPU ms/frame\n", round + 1,
-                        isPage ? "page in Chromium" : "native program", r.fps, r.cpuMsPerFrame);
+            runs[i].push_back(run);
+            std::printf("round %d  %-24s %6.1f frames/s %8.2f CPU ms/frame\n", round + 1,
+                        starts[i].label.c_str(), run.fps, run.cpuMsPerFrame);
             std::fflush(stdout);
         }
-        native.push_back(runs[0]);
-        web.push_back(runs[1]);
-        fpsRatios.push_back(runs[1].fps / runs[0].fps);
-        cpuRatios.push_back(runs[1].cpuMsPerFrame / runs[0].cpuMsPerFrame);
     }
-    stopPage(page);
+    stopPageServer(s.server);
+    stopPrivateNetwork(network);
 
-    std::printf("\n%-18s %10s %14s\n", "start", "frames/s", "CPU ms/frame");
-    for (int s = 0; s < 2; ++s) {
+    std::printf("\n%-24s %10s %14s\n", "start", "frames/s", "CPU ms/frame");
+    for (size_t i = 0; i < starts.size(); ++i) {
         std::vector<double> fps, cpu;
-        for (const WindowRun &r : s ? web : native) {
+        for (const WindowRun &r : runs[i]) {
             fps.push_back(r.fps);
             cpu.push_back(r.cpuMsPerFrame);
         }
-        std::printf("%-18s %10.1f %14.2f\n", s ? "page in Chromium" : "native program",
-                    medianOf(fps), medianOf(cpu));
+        std::printf("%-24s %10.1f %14.2f\n", starts[i].label.c_str(), medianOf(fps), medianOf(cpu));
     }
     std::printf("(medians over the rounds; CPU time of the native program's threads, and of all"
-                " Chromium's\n processes for the page)\n\n");
-    std::printf("%-30s %7s   %s\n", "ratio, per round", "median", "95 % interval");
-    const RatioSpread f = spreadOf(fpsRatios), c = spreadOf(cpuRatios);
-    std::printf("%-30s %7.2f   ", "frames/s, page / native", f.median);
-    if (f.bounded)
-        std::printf("%5.2f to %5.2f\n", f.low, f.high);
-    else
-        std::printf("none (under 6 rounds)\n");
-    std::printf("%-30s %7.2f   ", "CPU/frame, page / native", c.median);
-    if (c.bounded)
-        std::printf("%5.2f to %5.2f\n", c.low, c.high);
-    else
-        std::printf("none (under 6 rounds)\n");
+                " the\n browser's processes for a page)\n\n");
+    std::printf("%-36s %7s   %s\n", "frames/s ratio, per round", "median", "95 % interval");
+    for (size_t i = 1; i < starts.size(); ++i) {
+        if (starts[i].page != "tavrolin.html") continue;
+        const std::string name = browserName(starts[i].browser);
+        std::vector<double> native, plainRatios;
+        for (int r = 0; r < rounds; ++r) {
+            native.push_back(runs[i][r].fps / runs[0][r].fps);
+            if (withPlain) plainRatios.push_back(runs[i][r].fps / runs[i + 1][r].fps);
+        }
+        printSpread(("page / native, " + name).c_str(), native);
+        if (withPlain) printSpread(("page / plain, " + name).c_str(), plainRatios);
+    }
     XCloseDisplay(d);
     return 0;
 }

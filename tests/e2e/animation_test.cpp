@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "app.h"
-#include "bench/support/window_frames.h"
+#include "harness/frame_counter.h"
+#include "harness/process_counts.h"
 
 namespace {
 

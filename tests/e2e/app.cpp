@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include "harness/x_windows.h"
 #include "support/private_display.h"
 #include "weston.h"
 
@@ -13,7 +14,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
@@ -29,16 +29,6 @@ std::string readFile(const std::string &path) {
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
-}
-
-double now() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-void nap(double seconds) {
-    usleep(useconds_t(seconds * 1e6));
 }
 
 static Display *xDisplay() {
@@ -63,51 +53,10 @@ static Display *programDisplay() {
     return w ? w->nested : xDisplay();
 }
 
-// X errors (a window that went away between two requests) must not end the
-// test process.
-static int ignoreXError(Display *, XErrorEvent *) {
-    return 0;
-}
-
-// A window's title as its WM_NAME property gives it, whether as Latin-1 (as
-// freeglut sets it) or as UTF-8 (as Chromium does); "" when it has none.
-static std::string windowName(Display *d, Window w) {
-    XTextProperty text{};
-    std::string name;
-    if (XGetWMName(d, w, &text) && text.value) {
-        name.assign(reinterpret_cast<const char *>(text.value), text.nitems);
-        XFree(text.value);
-    }
-    return name;
-}
-
-// The mapped window with this title below `parent`: a child of the root
-// window, or, under a window manager, inside the frame the manager adds.
-static Window findWindowBelow(Display *d, Window parent, const std::string &title, int depth) {
-    Window root, up, *children = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    if (!XQueryTree(d, parent, &root, &up, &children, &n)) return 0;
-    for (unsigned i = 0; i < n && !found; ++i) {
-        XWindowAttributes a;
-        if (windowName(d, children[i]) == title && XGetWindowAttributes(d, children[i], &a) &&
-            a.map_state == IsViewable)
-            found = children[i];
-        if (!found && depth > 1) found = findWindowBelow(d, children[i], title, depth - 1);
-    }
-    if (children) XFree(children);
-    return found;
-}
-
-// The program's window; a manager's frame nests it at most three deep.
-static Window findWindow(Display *d, const std::string &title) {
-    return findWindowBelow(d, DefaultRootWindow(d), title, 3);
-}
-
 unsigned long findWindow(const std::string &title) {
     Display *d = programDisplay();
     if (!d) return 0;
-    XSetErrorHandler(ignoreXError);
+    ignoreXErrors();
     return findWindow(d, title);
 }
 
@@ -128,7 +77,7 @@ static std::string envName(const std::string &entry) {
 void startApp(App &app, const std::string &args, const Launch &launch) {
     Display *d = programDisplay();
     ASSERT_NE(d, nullptr);
-    XSetErrorHandler(ignoreXError);
+    ignoreXErrors();
     ASSERT_EQ(findWindow(d, app.title), Window(0))
         << "a window \"" << app.title << "\" from another run is still open";
 

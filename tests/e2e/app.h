@@ -10,6 +10,7 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "harness/clock.h"
 #include "picture.h"
 
 struct App {
@@ -133,10 +134,6 @@ bool waitUntil(const std::function<bool()> &condition, double seconds);
 
 // What a file holds ("" if it cannot be read), for checks and failure reports.
 std::string readFile(const std::string &path);
-
-double now();
-// Sleeps for `seconds`.
-void nap(double seconds);
 
 // A test of another program that uses the view module: started with its
 // window title and standard output in a file of the test's own (removed

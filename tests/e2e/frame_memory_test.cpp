@@ -14,7 +14,8 @@
 #include <string>
 
 #include "app.h"
-#include "bench/support/window_frames.h"
+#include "harness/frame_counter.h"
+#include "harness/process_counts.h"
 
 namespace {
 

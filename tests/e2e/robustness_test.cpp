@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "app.h"
-#include "bench/support/window_frames.h"
+#include "harness/frame_counter.h"
 
 namespace {
 

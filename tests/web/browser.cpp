@@ -1,9 +1,13 @@
 #include "browser.h"
 
+#include <X11/Xlib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
+
+#include "harness/x_windows.h"
 
 namespace {
 
@@ -22,6 +26,17 @@ std::string tail(const std::string &path, size_t lines) {
     for (size_t i = kept.size() > lines ? kept.size() - lines : 0; i < kept.size(); ++i)
         out += "    " + kept[i] + "\n";
     return out;
+}
+
+// The titles of the mapped top-level windows, for a failure's report.
+std::string mappedTitles() {
+    std::string titles;
+    Display *d = XOpenDisplay(nullptr);
+    if (!d) return titles;
+    for (const TopWindow &w : mappedTopWindows())
+        titles += "\"" + windowName(d, w.id) + "\" ";
+    XCloseDisplay(d);
+    return titles;
 }
 
 } // namespace
@@ -49,28 +64,91 @@ bool findCanvas(const Picture &p, int &cx, int &cy) {
     return false;
 }
 
-void openPage(Browser &b, const std::string &query) {
+std::string setupName(const PageSetup &setup) {
+    return std::string(browserName(setup.browser)) +
+           (setup.address == OVER_HTTP ? "_http" : "_file");
+}
+
+void PrintTo(const PageSetup &setup, std::ostream *os) {
+    *os << setupName(setup);
+}
+
+std::vector<PageSetup> everyBrowser(PageAddress address) {
+    std::vector<PageSetup> setups;
+    for (BrowserKind kind : ALL_BROWSERS)
+        setups.push_back({kind, address});
+    return setups;
+}
+
+std::vector<PageSetup> everyBrowserAndAddress() {
+    std::vector<PageSetup> setups = everyBrowser(OVER_HTTP);
+    for (const PageSetup &s : everyBrowser(FROM_FILE))
+        setups.push_back(s);
+    return setups;
+}
+
+std::string pageSetupName(const ::testing::TestParamInfo<PageSetup> &info) {
+    return setupName(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Http, WebPage, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
+                         pageSetupName);
+
+std::string windowTitleFor(const Browser &b, const std::string &pageTitle) {
+    return browserWindowTitle(b.setup.browser, pageTitle);
+}
+
+bool browserKeepsTabKeys(const Browser &b) {
+    return b.setup.browser != CHROMIUM;
+}
+
+void openPage(Browser &b, const PageSetup &setup, const std::string &query) {
+    b.setup = setup;
+    const char *name = browserName(setup.browser);
     char folder[] = TAVROLIN_WEB_TEMP "/web-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr) << TAVROLIN_WEB_TEMP;
     b.folder = folder;
     const std::string page = TAVROLIN_WEB_DIR;
-    ASSERT_TRUE(std::filesystem::exists(page + "/index.html"))
-        << page << "/index.html is missing: build the page with scripts/web";
-    ASSERT_EQ(findWindow(b.app.title), 0ul)
-        << "a window \"" << b.app.title << "\" from another run is still open";
-
-    ASSERT_TRUE(startPageServer(b.processes, page, b.folder + "/server.log"))
-        << "the web server did not start";
-    startChromium(b.processes, "index.html" + query, b.folder + "/profile", BROWSER_WIDTH,
-                  BROWSER_HEIGHT, b.folder + "/chromium.log");
+    ASSERT_TRUE(std::filesystem::exists(page + "/tavrolin.html"))
+        << page << "/tavrolin.html is missing: build the page with scripts/web";
     App &app = b.app;
-    app.pid = b.processes.chromium;
+    app.title = windowTitleFor(b, "Tavrolin");
+    ASSERT_EQ(findWindow(app.title), 0ul)
+        << "a window \"" << app.title << "\" from another run is still open";
+
+    // Where the machine allows it, nothing the server or the browser sends
+    // can leave 127.0.0.1.
+    if (!startPrivateNetwork(b.network))
+        std::cerr << "note: the browser runs in the machine's network: " << b.network.problem
+                  << "\n";
+    BrowserStart start;
+    if (setup.address == OVER_HTTP) {
+        ASSERT_TRUE(startPageServer(b.server, page, b.folder + "/server.log", b.network.holder))
+            << "the web server did not start";
+        start.address = pageAddress(b.server, "tavrolin.html" + query);
+    } else {
+        start.address =
+            "file://" + std::filesystem::absolute(page).string() + "/tavrolin.html" + query;
+    }
+    start.profile = b.folder + "/profile";
+    start.width = BROWSER_WIDTH;
+    start.height = BROWSER_HEIGHT;
+    start.log = b.folder + "/browser.log";
+    start.network = b.network.holder;
+    std::string problem;
+    ASSERT_TRUE(startBrowser(b.processes, setup.browser, start, problem)) << problem;
+    app.pid = b.processes.browser;
 
     const double deadline = now() + 60;
     while (!(app.window = findWindow(app.title))) {
-        ASSERT_TRUE(isRunning(app)) << "Chromium ended before showing the page";
-        ASSERT_LT(now(), deadline) << "no window \"" << app.title << "\" after 60 s";
+        ASSERT_TRUE(isRunning(app)) << name << " ended before showing the page";
+        ASSERT_LT(now(), deadline) << "no window \"" << app.title << "\" after 60 s; "
+                                   << "the mapped windows are titled: " << mappedTitles();
         nap(0.1);
+    }
+    if (b.network.holder > 0) {
+        ASSERT_EQ(networkInterfaces(app.pid), std::vector<std::string>{"lo"})
+            << name << " is not in the private network";
     }
     // The page is laid out before the program draws its first frame into
     // the canvas; then the canvas shows the scene's grey with the track.
@@ -97,7 +175,9 @@ void openPage(Browser &b, const std::string &query) {
 }
 
 void closePage(Browser &b) {
-    stopPage(b.processes);
+    stopBrowser(b.processes);
+    stopPageServer(b.server);
+    stopPrivateNetwork(b.network);
     b.app.exitStatus = 0; // reaped: stopApp only waits for the window to go
     stopApp(b.app);
     if (!b.folder.empty() && !::testing::Test::HasFailure()) std::filesystem::remove_all(b.folder);
@@ -105,6 +185,6 @@ void closePage(Browser &b) {
 
 std::string browserLogs(const Browser &b) {
     return "The web server's log (" + b.folder + "/server.log), last lines:\n" +
-           tail(b.folder + "/server.log", 10) + "Chromium's log (" + b.folder +
-           "/chromium.log), last lines:\n" + tail(b.folder + "/chromium.log", 20);
+           tail(b.folder + "/server.log", 10) + browserName(b.setup.browser) + "'s log (" +
+           b.folder + "/browser.log), last lines:\n" + tail(b.folder + "/browser.log", 20);
 }

@@ -1,49 +1,91 @@
-// The web build in a real browser: a web server of the test's own serving
-// the built page from 127.0.0.1, Chromium showing it in a window of the
-// suite's X display, and the canvas found in that window, so that the
-// end-to-end helpers (app.h) capture, drive and judge the canvas as they do
-// the program's own window.
+// The web build in real browsers: Chromium, Firefox and Epiphany, each
+// showing the built page in a window of the suite's X display, opened from
+// a web server of the test's own on 127.0.0.1 or from a file:// address, and
+// the canvas found in that window, so that the end-to-end helpers (app.h)
+// capture, drive and judge the canvas as they do the program's own window.
+// Server and browser run in a network of their own (harness's
+// private_network.h) where the machine allows one.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "app.h"
-#include "bench/support/chromium.h"
+#include "harness/browsers.h"
+#include "harness/page_server.h"
+#include "harness/private_network.h"
 
-// Chromium's window: room for the canvas beside or above the page's tables,
-// and small enough that the page scrolls.
+// The browser's window: room for the canvas beside or above the page's
+// tables, and small enough that the page scrolls.
 constexpr int BROWSER_WIDTH = 900, BROWSER_HEIGHT = 600;
 
+// Where the browser opens the page from.
+enum PageAddress { OVER_HTTP, FROM_FILE };
+
+// The browser a test runs in and how it opens the page.
+struct PageSetup {
+    BrowserKind browser;
+    PageAddress address;
+};
+// "chromium_http", "firefox_file", ...: the last part of a test's name.
+std::string setupName(const PageSetup &setup);
+void PrintTo(const PageSetup &setup, std::ostream *os);
+// Every browser, with the page opened from `address`.
+std::vector<PageSetup> everyBrowser(PageAddress address);
+// Every browser with each address.
+std::vector<PageSetup> everyBrowserAndAddress();
+
 struct Browser {
-    App app; // Chromium's window; its area is the canvas
-    PageProcesses processes;
-    std::string folder; // Chromium's profile and the logs, removed at the end
+    PageSetup setup{CHROMIUM, OVER_HTTP};
+    App app; // the browser's window; its area is the canvas
+    PrivateNetwork network;
+    PageServer server;
+    BrowserProcesses processes;
+    std::string folder; // the browser's profile and the logs, removed at the end
 };
 
-// Starts the server for the built page (TAVROLIN_WEB_DIR) and Chromium on
-// index.html with `query` (e.g. "?frames", or "" for none), waits until the
-// page shows a frame of the scene, finds the canvas in the window and clicks
-// it. Both processes end with the test process, however it ends.
-void openPage(Browser &b, const std::string &query = "");
-// Ends Chromium and the server and removes the profile.
+// Starts the server for the built page (TAVROLIN_WEB_DIR) unless the page
+// is opened from a file, and the browser on tavrolin.html with `query`
+// (e.g. "?frames", or "" for none); waits until the page shows a frame of
+// the scene, finds the canvas in the window and clicks it. Everything
+// started ends with the test process, however it ends.
+void openPage(Browser &b, const PageSetup &setup, const std::string &query = "");
+// Ends the browser and the server and removes the profile.
 void closePage(Browser &b);
-// What the server and Chromium printed, for a failure's report.
+// What the server and the browser printed, for a failure's report.
 std::string browserLogs(const Browser &b);
+// The title of the browser's window while the page's title is `pageTitle`.
+std::string windowTitleFor(const Browser &b, const std::string &pageTitle);
+// Whether the browser shows the page in a tab and keeps the keys that
+// switch tabs, Ctrl+Page Up and Ctrl+Page Down (Firefox, Epiphany), rather
+// than in an application window of its own (Chromium's --app).
+bool browserKeepsTabKeys(const Browser &b);
 
 // Where the canvas is in the window: the rectangle of the scene's background
 // grey, exactly 300 x 150 pixels, with no such grey around it. Returns false
 // if there is none.
 bool findCanvas(const Picture &window, int &x, int &y);
 
-// A test with the page open in a browser of its own.
+// A test with the page open in a browser of its own, as pageSetup() says.
 struct PageTest : ::testing::Test {
     Browser browser;
     App &app = browser.app;
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(openPage(browser)); }
+    virtual PageSetup pageSetup() const = 0;
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(openPage(browser, pageSetup())); }
     void TearDown() override {
         if (HasFailure()) std::cerr << browserLogs(browser);
         closePage(browser);
     }
 };
+
+// The page's tests: each TEST_P(WebPage, ...) runs in every browser, with
+// the page served over http (instantiated in browser.cpp). A suite derived
+// from it can be instantiated over other setups as well.
+struct WebPage : PageTest, ::testing::WithParamInterface<PageSetup> {
+    PageSetup pageSetup() const override { return GetParam(); }
+};
+// The test name suffix for WebPage and the suites derived from it.
+std::string pageSetupName(const ::testing::TestParamInfo<PageSetup> &info);

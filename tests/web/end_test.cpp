@@ -7,6 +7,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app.h"
 #include "browser.h"
@@ -60,13 +61,27 @@ Picture statusPart(const Picture &window, const App &app) {
 struct Ending {
     const char *name;
     bool menu; // "Quitter" in the menu, else Escape
+    PageSetup page;
 };
 
 void PrintTo(const Ending &e, std::ostream *os) {
-    *os << e.name;
+    *os << e.name << "_" << setupName(e.page);
 }
 
-struct WebEnd : PageTest, ::testing::WithParamInterface<Ending> {};
+// Escape in every browser both over http and from a file; the menu in every
+// browser over http.
+std::vector<Ending> endings() {
+    std::vector<Ending> all;
+    for (const PageSetup &page : everyBrowserAndAddress())
+        all.push_back({"Escape", false, page});
+    for (const PageSetup &page : everyBrowser(OVER_HTTP))
+        all.push_back({"Quitter", true, page});
+    return all;
+}
+
+struct WebEnd : PageTest, ::testing::WithParamInterface<Ending> {
+    PageSetup pageSetup() const override { return GetParam().page; }
+};
 
 TEST_P(WebEnd, StopsTheLoopKeepsThePictureAndSaysSo) {
     const Picture before = captureWindow(app);
@@ -107,10 +122,9 @@ TEST_P(WebEnd, StopsTheLoopKeepsThePictureAndSaysSo) {
     EXPECT_EQ(capture(app), last) << "keys still reach the program";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, WebEnd,
-                         ::testing::Values(Ending{"Escape", false}, Ending{"Quitter", true}),
+INSTANTIATE_TEST_SUITE_P(Ways, WebEnd, ::testing::ValuesIn(endings()),
                          [](const ::testing::TestParamInfo<Ending> &i) {
-                             return std::string(i.param.name);
+                             return std::string(i.param.name) + "_" + setupName(i.param.page);
                          });
 
 } // namespace

@@ -1,7 +1,8 @@
-// The web build as a user meets it: the page served from 127.0.0.1 and shown
-// by Chromium, driven with real keys and mouse input (xdotool), and judged
-// from captures of its canvas as the end-to-end tests judge the program's
-// window: the discs on the stadium and each pixel's shading.
+// The web build as a user meets it: the page served from 127.0.0.1 (or
+// opened as a file) and shown by each browser, driven with real keys and
+// mouse input (xdotool), and judged from captures of its canvas as the
+// end-to-end tests judge the program's window: the discs on the stadium and
+// each pixel's shading.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,12 +28,15 @@ PictureCheck litScene(const WorldMap &map, const Turn &turn, int count, double r
     return [scene](const Picture &p) { return shadingMismatch(p, scene, 0.2, 1000); };
 }
 
-struct WebPage : PageTest {};
+// The start, in every browser both over http and from a file.
+struct WebStart : WebPage {};
+INSTANTIATE_TEST_SUITE_P(Browsers, WebStart, ::testing::ValuesIn(everyBrowserAndAddress()),
+                         pageSetupName);
 
 // The canvas is found in the window as a rectangle of the scene's grey of
 // exactly 300 x 150 pixels (findCanvas), so at one canvas pixel per pixel.
-TEST_F(WebPage, RunsPausesAndShowsFortyLitSpheresAtTheCanvasNaturalSize) {
-    EXPECT_EQ(windowTitle(app), "Tavrolin");
+TEST_P(WebStart, RunsPausesAndShowsFortyLitSpheresAtTheCanvasNaturalSize) {
+    EXPECT_EQ(windowTitle(app), windowTitleFor(browser, "Tavrolin"));
     const Picture window = captureWindow(app);
     ASSERT_FALSE(window.empty());
     EXPECT_FALSE(window.isBackground(app.areaX / 2, app.areaY / 2))
@@ -85,13 +89,27 @@ struct KeyStep {
 // Alt is the letter. The arrow and Page keys
 // turn the model and leave the page where it is, although it is longer than
 // the window: the browser's scrolling does not happen.
-const KeyStep KEY_STEPS[] = {
+const std::vector<KeyStep> KEY_STEPS = {
     {"a enlarges", "a", 70, 70, {}},
     {"Ctrl+Page Up", "x y z ctrl+Prior", 1, 70, {0, 0, 180}},
     {"Alt+Down", "alt+Down", 9, 70, {90, 0, 180}},
     {"y", "y", 30, 70, {90, 60, 180}},
     {"Down and Page Down", "Down Next", 10, 70, {100, 60, 190}},
     {"Alt+x", "alt+x", 5, 70, {110, 60, 190}},
+};
+
+// The same where the browser shows the page in a tab (Firefox, Epiphany):
+// there the browser keeps Ctrl+Page Up for switching tabs, so the view stays
+// as x, y and z left it, and Ctrl+Right (turned half round about y) is the
+// preset view that the steps after it start from.
+const std::vector<KeyStep> KEY_STEPS_IN_A_TAB = {
+    {"a enlarges", "a", 70, 70, {}},
+    {"Ctrl+Page Up, kept by the browser", "x y z ctrl+Prior", 1, 70, {2, 2, 2}},
+    {"Ctrl+Right", "ctrl+Right", 1, 70, {0, 180, 0}},
+    {"Alt+Down", "alt+Down", 9, 70, {90, 180, 0}},
+    {"y", "y", 30, 70, {90, 240, 0}},
+    {"Down and Page Down", "Down Next", 10, 70, {100, 240, 10}},
+    {"Alt+x", "alt+x", 5, 70, {110, 240, 10}},
 };
 
 // The page's text below the canvas, where scrolling would show.
@@ -110,7 +128,7 @@ Picture pageText(const App &app) {
     return part;
 }
 
-TEST_F(WebPage, KeysChangeTheSceneAsOnTheDesktop) {
+TEST_P(WebPage, KeysChangeTheSceneAsOnTheDesktop) {
     const WorldMap map = worldMap(300, 150);
     pauseConfirmedByExtraSphere(app, SPHERES);
     const Picture text = pageText(app);
@@ -122,7 +140,7 @@ TEST_F(WebPage, KeysChangeTheSceneAsOnTheDesktop) {
     const double phase = phaseFromDiscs(more, SPHERES + 1);
     EXPECT_EQ(litScene(map, {}, SPHERES + 1, 1, phase)(more), "");
 
-    for (const KeyStep &step : KEY_STEPS) {
+    for (const KeyStep &step : browserKeepsTabKeys(browser) ? KEY_STEPS_IN_A_TAB : KEY_STEPS) {
         SCOPED_TRACE(step.name);
         keyRepeated(app, step.keys, step.times, 4);
         const Picture seen = waitUntilSettledPicturePasses(
@@ -164,7 +182,7 @@ const DragStep DRAG_STEPS[] = {
     {"Alt pans", "alt", 150, 75, 40, -20, {45, 0, 30}, std::pow(1.02, 20), 40, -20},
 };
 
-TEST_F(WebPage, ModifierDragsChangeTheViewAsOnTheDesktop) {
+TEST_P(WebPage, ModifierDragsChangeTheViewAsOnTheDesktop) {
     const Picture start = pauseConfirmedByExtraSphere(app, SPHERES);
     const double phase = phaseFromDiscs(start, SPHERES);
     const WorldMap map = worldMap(300, 150);

@@ -1,9 +1,6 @@
 // Frames a program shows in an X window, counted from outside the program
-// through the DAMAGE extension (one damage report per buffer swap), and the
-// page faults and processor time a process has taken.
+// through the DAMAGE extension (one damage report per buffer swap).
 #pragma once
-
-#include <sys/types.h>
 
 struct _XDisplay;
 
@@ -25,11 +22,3 @@ bool startCounting(FrameCounter &counter, unsigned long window);
 long countFrames(FrameCounter &counter, long frames, double seconds);
 
 void stopCounting(FrameCounter &counter);
-
-// What all threads of a process have used so far, from /proc/<pid>/stat.
-struct ProcessCounts {
-    long minorFaults = 0;
-    double cpuSeconds = 0; // user and system time
-};
-// False when the process cannot be read.
-bool readProcessCounts(pid_t pid, ProcessCounts &counts);

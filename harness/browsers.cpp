@@ -1,0 +1,354 @@
+#include "browsers.h"
+
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <unistd.h>
+#include <vector>
+
+#include "clock.h"
+#include "processes.h"
+
+namespace {
+
+// Where a browser's own traffic goes if it tries any: the discard port of
+// 127.0.0.1, where nothing listens. The page's server, on 127.0.0.1 too, is
+// never reached through a proxy.
+const char *const PROXY_HOST = "127.0.0.1";
+const int PROXY_PORT = 9;
+
+// Firefox's settings for a profile that shows one page and does nothing
+// else: every service that would go to the network off or pointed nowhere.
+const char *const FIREFOX_PREFS = R"(// Written by the tests' harness for a profile of one run.
+// First-run, welcome and what's-new pages; the default-browser question.
+user_pref("browser.shell.checkDefaultBrowser", false);
+user_pref("browser.aboutwelcome.enabled", false);
+user_pref("browser.startup.homepage_override.mstone", "ignore");
+user_pref("startup.homepage_welcome_url", "");
+user_pref("startup.homepage_welcome_url.additional", "");
+user_pref("startup.homepage_override_url", "");
+user_pref("browser.startup.firstrunSkipsHomepage", true);
+user_pref("trailhead.firstrun.didSeeAboutWelcome", true);
+user_pref("browser.uitour.enabled", false);
+user_pref("browser.sessionstore.resume_from_crash", false);
+user_pref("browser.tabs.warnOnClose", false);
+user_pref("browser.translations.enable", false);
+user_pref("browser.translations.automaticallyPopup", false);
+user_pref("browser.ml.enable", false);
+user_pref("browser.ml.chat.enabled", false);
+user_pref("browser.vpn_promo.enabled", false);
+// Updates of the browser, its add-ons, search engines and system add-ons.
+user_pref("app.update.auto", false);
+user_pref("app.update.checkInstallTime", false);
+user_pref("app.update.disabledForTesting", true);
+user_pref("extensions.update.enabled", false);
+user_pref("extensions.update.autoUpdateDefault", false);
+user_pref("extensions.getAddons.cache.enabled", false);
+user_pref("extensions.getAddons.showPane", false);
+user_pref("extensions.htmlaboutaddons.recommendations.enabled", false);
+user_pref("extensions.systemAddon.update.enabled", false);
+user_pref("extensions.systemAddon.update.url", "");
+user_pref("extensions.blocklist.enabled", false);
+user_pref("extensions.abuseReport.enabled", false);
+user_pref("browser.search.update", false);
+user_pref("browser.search.suggest.enabled", false);
+user_pref("browser.region.update.enabled", false);
+user_pref("browser.region.network.url", "");
+user_pref("media.gmp-manager.url", "");
+user_pref("media.gmp-gmpopenh264.enabled", false);
+user_pref("media.gmp-widevinecdm.enabled", false);
+user_pref("media.eme.enabled", false);
+// Remote settings, experiments and studies.
+user_pref("services.settings.server", "data:,");
+user_pref("app.normandy.enabled", false);
+user_pref("app.normandy.api_url", "");
+user_pref("app.shield.optoutstudies.enabled", false);
+user_pref("messaging-system.rsexperimentloader.enabled", false);
+user_pref("security.remote_settings.crlite_filters.enabled", false);
+user_pref("security.remote_settings.intermediates.enabled", false);
+// Telemetry, health reports and crash reports.
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("datareporting.policy.firstRunURL", "");
+user_pref("datareporting.healthreport.uploadEnabled", false);
+user_pref("datareporting.usage.uploadEnabled", false);
+user_pref("toolkit.telemetry.enabled", false);
+user_pref("toolkit.telemetry.unified", false);
+user_pref("toolkit.telemetry.server", "data:,");
+user_pref("toolkit.telemetry.archive.enabled", false);
+user_pref("toolkit.telemetry.newProfilePing.enabled", false);
+user_pref("toolkit.telemetry.shutdownPingSender.enabled", false);
+user_pref("toolkit.telemetry.updatePing.enabled", false);
+user_pref("toolkit.telemetry.bhrPing.enabled", false);
+user_pref("toolkit.telemetry.firstShutdownPing.enabled", false);
+user_pref("toolkit.coverage.opt-out", true);
+user_pref("toolkit.coverage.endpoint.base", "");
+user_pref("browser.ping-centre.telemetry", false);
+user_pref("browser.newtabpage.activity-stream.feeds.telemetry", false);
+user_pref("browser.newtabpage.activity-stream.telemetry", false);
+user_pref("breakpad.reportURL", "");
+user_pref("browser.tabs.crashReporting.sendReport", false);
+user_pref("browser.crashReports.unsubmittedCheck.autoSubmit2", false);
+// Safe browsing lists.
+user_pref("browser.safebrowsing.malware.enabled", false);
+user_pref("browser.safebrowsing.phishing.enabled", false);
+user_pref("browser.safebrowsing.blockedURIs.enabled", false);
+user_pref("browser.safebrowsing.downloads.enabled", false);
+user_pref("browser.safebrowsing.downloads.remote.enabled", false);
+user_pref("browser.safebrowsing.provider.google4.updateURL", "");
+user_pref("browser.safebrowsing.provider.google.updateURL", "");
+user_pref("browser.safebrowsing.provider.mozilla.updateURL", "");
+// Captive portal and connectivity checks, push, accounts, geolocation.
+user_pref("network.captive-portal-service.enabled", false);
+user_pref("network.connectivity-service.enabled", false);
+user_pref("captivedetect.canonicalURL", "");
+user_pref("dom.push.enabled", false);
+user_pref("dom.push.connection.enabled", false);
+user_pref("dom.push.serverURL", "");
+user_pref("identity.fxaccounts.enabled", false);
+user_pref("signon.management.page.breach-alerts.enabled", false);
+user_pref("geo.enabled", false);
+user_pref("geo.provider.network.url", "");
+// Speculative connections, prefetching, DNS over HTTPS, OCSP.
+user_pref("network.prefetch-next", false);
+user_pref("network.dns.disablePrefetch", true);
+user_pref("network.predictor.enabled", false);
+user_pref("network.http.speculative-parallel-limit", 0);
+user_pref("browser.urlbar.speculativeConnect.enabled", false);
+user_pref("browser.places.speculativeConnect.enabled", false);
+user_pref("network.trr.mode", 5);
+user_pref("doh-rollout.disable-heuristics", true);
+user_pref("security.OCSP.enabled", 0);
+// The new tab page's stories, sponsored sites and suggestions.
+user_pref("browser.newtabpage.enabled", false);
+user_pref("browser.newtabpage.activity-stream.feeds.section.topstories", false);
+user_pref("browser.newtabpage.activity-stream.feeds.topsites", false);
+user_pref("browser.newtabpage.activity-stream.showSponsored", false);
+user_pref("browser.newtabpage.activity-stream.showSponsoredTopSites", false);
+user_pref("browser.newtabpage.activity-stream.default.sites", "");
+user_pref("browser.topsites.contile.enabled", false);
+user_pref("browser.urlbar.quicksuggest.enabled", false);
+user_pref("browser.urlbar.suggest.quicksuggest.sponsored", false);
+user_pref("browser.urlbar.suggest.quicksuggest.nonsponsored", false);
+user_pref("browser.discovery.enabled", false);
+user_pref("extensions.pocket.enabled", false);
+// Anything else to a proxy where nothing listens; 127.0.0.1 directly.
+user_pref("network.proxy.type", 1);
+user_pref("network.proxy.http", "127.0.0.1");
+user_pref("network.proxy.http_port", 9);
+user_pref("network.proxy.ssl", "127.0.0.1");
+user_pref("network.proxy.ssl_port", 9);
+user_pref("network.proxy.socks", "127.0.0.1");
+user_pref("network.proxy.socks_port", 9);
+user_pref("network.proxy.socks_remote_dns", true);
+user_pref("network.proxy.no_proxies_on", "localhost, 127.0.0.1");
+user_pref("network.proxy.allow_hijacking_localhost", false);
+// The page is served over plain http from 127.0.0.1.
+user_pref("dom.security.https_first", false);
+user_pref("dom.security.https_only_mode", false);
+)";
+
+// Epiphany's settings, in the GSettings key file its profile is given:
+// no default-browser question, session restore, ad-block filter downloads,
+// safe browsing or search suggestions; the window's place and size; and a
+// proxy for what it tries anyway.
+std::string epiphanySettings(int width, int height) {
+    const std::string proxy =
+        "host='" + std::string(PROXY_HOST) + "'\nport=" + std::to_string(PROXY_PORT) + "\n";
+    return "[org/gnome/epiphany]\n"
+           "ask-for-default=false\n"
+           "restore-session-policy='never'\n"
+           "content-filters=@as []\n"
+           "use-google-search-suggestions=false\n"
+           "[org/gnome/epiphany/web]\n"
+           "enable-adblock=false\n"
+           "enable-safe-browsing=false\n"
+           "enable-itp=false\n"
+           "enable-spell-checking=false\n"
+           "enable-autosearch=false\n"
+           "[org/gnome/epiphany/state]\n"
+           "window-position=(0, 0)\n"
+           "window-size=(" +
+           std::to_string(width) + ", " + std::to_string(height) +
+           ")\n"
+           "[org/gnome/system/proxy]\n"
+           "mode='manual'\n"
+           "ignore-hosts=['localhost', '127.0.0.0/8']\n"
+           "[org/gnome/system/proxy/http]\n" +
+           proxy + "[org/gnome/system/proxy/https]\n" + proxy;
+}
+
+// The proxy for libraries that read it from the environment.
+std::vector<std::string> proxyEnvironment() {
+    const std::string proxy =
+        "http://" + std::string(PROXY_HOST) + ":" + std::to_string(PROXY_PORT);
+    return {"http_proxy=" + proxy,  "https_proxy=" + proxy,         "HTTP_PROXY=" + proxy,
+            "HTTPS_PROXY=" + proxy, "no_proxy=localhost,127.0.0.1", "NO_PROXY=localhost,127.0.0.1"};
+}
+
+bool writeFile(const std::string &path, const std::string &text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path);
+    out << text;
+    return bool(out);
+}
+
+// A message bus of the browser's own: Epiphany's web processes need a
+// session bus, and Firefox would otherwise start one for the X display.
+// Listens on a socket in `folder`; returns its address, or "".
+std::string startBus(BrowserProcesses &b, const std::string &folder, const std::string &log,
+                     pid_t network) {
+    std::filesystem::create_directories(folder);
+    int fds[2];
+    if (pipe(fds) != 0) return "";
+    Command command;
+    command.argv = {
+        "dbus-daemon",      "--session", "--nofork", "--nopidfile", "--address=unix:dir=" + folder,
+        "--print-address=1"};
+    command.out = fds[1];
+    command.log = log;
+    command.network = network;
+    b.bus = startTied(command);
+    close(fds[1]);
+    std::string address;
+    const double deadline = now() + 20;
+    while (b.bus > 0 && address.find('\n') == std::string::npos && now() < deadline) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) < 0) break;
+        if (!(p.revents & (POLLIN | POLLHUP))) continue;
+        char buffer[256];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        address.append(buffer, size_t(n));
+    }
+    close(fds[0]);
+    const size_t end = address.find('\n');
+    if (end == std::string::npos) {
+        endGroup(b.bus);
+        return "";
+    }
+    return address.substr(0, end);
+}
+
+std::vector<std::string> chromiumWords(const BrowserStart &s) {
+    std::vector<std::string> words{
+        "chromium", "--user-data-dir=" + s.profile,
+        // Nothing but the page: no first-run pages, updates, sync or other
+        // traffic of the browser's own.
+        "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
+        "--disable-component-update", "--disable-sync", "--disable-quic", "--disable-default-apps",
+        "--password-store=basic", "--disable-client-side-phishing-detection",
+        "--disable-domain-reliability", "--disable-breakpad", "--no-pings",
+        "--disable-features=OptimizationHints,OptimizationGuideModelDownloading,"
+        "OptimizationHintsFetching,OptimizationTargetPrediction,MediaRouter,Translate,"
+        "AutofillServerCommunication,CertificateTransparencyComponentUpdater,"
+        "NetworkTimeServiceQuerying",
+        // What it still tries (its account and component update services)
+        // goes to the closed port.
+        "--proxy-server=" + std::string(PROXY_HOST) + ":" + std::to_string(PROXY_PORT),
+        // WebGL drawn in software, as there is no GPU.
+        "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
+        // Frames and timers at full rate although no window manager says the
+        // window is visible.
+        "--disable-backgrounding-occluded-windows", "--disable-renderer-backgrounding",
+        "--disable-background-timer-throttling", "--enable-logging=stderr", "--window-position=0,0",
+        "--window-size=" + std::to_string(s.width) + "," + std::to_string(s.height)};
+    // Chromium's sandbox refuses to run as root; without it the browser shows
+    // a warning bar over the page unless told it is under test.
+    if (geteuid() == 0) {
+        words.push_back("--no-sandbox");
+        words.push_back("--test-type");
+    }
+    // An application window: the page with no tabs or address bar.
+    words.push_back("--app=" + s.address);
+    return words;
+}
+
+} // namespace
+
+const char *browserName(BrowserKind kind) {
+    switch (kind) {
+    case CHROMIUM: return "chromium";
+    case FIREFOX: return "firefox";
+    case EPIPHANY: return "epiphany";
+    }
+    return "";
+}
+
+std::string browserWindowTitle(BrowserKind kind, const std::string &pageTitle) {
+    return kind == FIREFOX ? pageTitle + " \xe2\x80\x94 Mozilla Firefox" : pageTitle;
+}
+
+bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
+                  std::string &problem) {
+    b.kind = kind;
+    std::filesystem::create_directories(s.profile);
+    Command command;
+    command.log = s.log;
+    command.network = s.network;
+    command.env = proxyEnvironment();
+    if (kind == CHROMIUM) {
+        command.argv = chromiumWords(s);
+    } else {
+        const std::string bus = startBus(b, s.profile + "/bus", s.log + ".bus", s.network);
+        if (bus.empty()) {
+            problem =
+                "no session bus for " + std::string(browserName(kind)) + " (see " + s.log + ".bus)";
+            return false;
+        }
+        command.env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus);
+        command.env.push_back("GDK_BACKEND=x11");
+        // No accessibility bus, no virtual file systems: nothing more is
+        // started on the bus.
+        command.env.push_back("NO_AT_BRIDGE=1");
+        command.env.push_back("GIO_USE_VFS=local");
+    }
+    if (kind == FIREFOX) {
+        const std::string profile = s.profile + "/firefox";
+        // The window's place and size, as Firefox keeps them between runs.
+        const std::string size = "{\"chrome://browser/content/browser.xhtml\":{\"main-window\":{"
+                                 "\"screenX\":\"0\",\"screenY\":\"0\",\"width\":\"" +
+                                 std::to_string(s.width) + "\",\"height\":\"" +
+                                 std::to_string(s.height) + "\",\"sizemode\":\"normal\"}}}";
+        if (!writeFile(profile + "/user.js", FIREFOX_PREFS) ||
+            !writeFile(profile + "/xulstore.json", size)) {
+            problem = "cannot write Firefox's profile in " + profile;
+            stopBrowser(b);
+            return false;
+        }
+        command.env.push_back("MOZ_ENABLE_WAYLAND=0");
+        command.env.push_back("MOZ_CRASHREPORTER_DISABLE=1");
+        // Without it, Firefox ignores services.settings.server and asks
+        // Mozilla's remote settings server.
+        command.env.push_back("MOZ_REMOTE_SETTINGS_DEVTOOLS=1");
+        command.argv = {"firefox-esr", "-profile",      profile,
+                        "-no-remote",  "-new-instance", s.address};
+    } else if (kind == EPIPHANY) {
+        // Epiphany reads its settings and keeps its data in the profile.
+        const std::string config = s.profile + "/config";
+        if (!writeFile(config + "/glib-2.0/settings/keyfile",
+                       epiphanySettings(s.width, s.height))) {
+            problem = "cannot write Epiphany's settings in " + config;
+            stopBrowser(b);
+            return false;
+        }
+        command.env.push_back("GSETTINGS_BACKEND=keyfile");
+        command.env.push_back("XDG_CONFIG_HOME=" + config);
+        command.env.push_back("XDG_DATA_HOME=" + s.profile + "/data");
+        command.env.push_back("XDG_CACHE_HOME=" + s.profile + "/cache");
+        // WebKit's web processes run in a bubblewrap sandbox, which a
+        // container cannot give them.
+        command.env.push_back("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1");
+        command.argv = {"epiphany", "--private-instance", "--profile=" + s.profile + "/epiphany",
+                        s.address};
+    }
+    b.browser = startTied(command);
+    if (b.browser > 0) return true;
+    problem = "cannot start " + command.argv[0];
+    stopBrowser(b);
+    return false;
+}
+
+void stopBrowser(BrowserProcesses &b) {
+    endGroup(b.browser);
+    endGroup(b.bus);
+}

@@ -1,0 +1,42 @@
+// The browsers the web page is shown in, as the benchmark and the browser
+// tests start them: Debian's Chromium, Firefox ESR and Epiphany (WebKitGTK),
+// each with a new profile of its own, WebGL drawn in software, none of the
+// browser's own network traffic (no updates, telemetry, safe browsing,
+// first-run pages, ...; what it tries anyway goes to a proxy on a closed
+// port of 127.0.0.1), and everything it starts ending with the process that
+// started it, however that ends.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+enum BrowserKind { CHROMIUM, FIREFOX, EPIPHANY };
+const BrowserKind ALL_BROWSERS[] = {CHROMIUM, FIREFOX, EPIPHANY};
+
+// "chromium", "firefox" or "epiphany".
+const char *browserName(BrowserKind kind);
+// The title of the browser's window while it shows a page titled
+// `pageTitle`: Chromium's application window and Epiphany take the page's
+// title; Firefox adds its name.
+std::string browserWindowTitle(BrowserKind kind, const std::string &pageTitle);
+
+struct BrowserProcesses {
+    BrowserKind kind = CHROMIUM;
+    pid_t browser = -1; // the browser's main process, leader of its group
+    pid_t bus = -1;     // the session bus of its own (Firefox, Epiphany)
+};
+
+struct BrowserStart {
+    std::string address;           // http://127.0.0.1:... or file://...
+    std::string profile;           // a folder of its own, best new and empty
+    int width = 900, height = 600; // the window's size, at the screen's origin
+    std::string log;               // the browser's output
+    pid_t network = -1;            // its network namespace (private_network.h)
+};
+
+// Starts the browser on the address. Returns false, with nothing left
+// running, and says why in `problem` when a part could not be started.
+bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &start,
+                  std::string &problem);
+// Ends the browser with all its processes, and its bus.
+void stopBrowser(BrowserProcesses &b);

@@ -1,0 +1,24 @@
+// A web server for a built page: Python's http.server on a free port of
+// 127.0.0.1 only, logging every request (the pages report their frame
+// counts as requests). It ends with the process that started it, however
+// that ends.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+struct PageServer {
+    pid_t pid = -1;
+    int port = 0; // where it listens, on 127.0.0.1
+};
+
+// Starts the server for `directory`, logging requests to `log`, in the
+// network namespace of `network` when that is > 0 (private_network.h).
+// Returns false, with nothing left running, if it does not listen within
+// 20 seconds.
+bool startPageServer(PageServer &server, const std::string &directory, const std::string &log,
+                     pid_t network = -1);
+void stopPageServer(PageServer &server);
+
+// The address of `path` (e.g. "tavrolin.html?frames") on the server.
+std::string pageAddress(const PageServer &server, const std::string &path);

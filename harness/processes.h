@@ -1,0 +1,30 @@
+// Helper processes of a test or a benchmark (a web server, a browser, a
+// message bus) that end with the process that started them, however it
+// ends: each runs in a process group of its own, which the kernel kills
+// when its starter goes.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct Command {
+    std::vector<std::string> argv; // argv[0] is found in PATH
+    // "NAME=value" entries set on top of the inherited environment.
+    std::vector<std::string> env;
+    // Standard output goes to this descriptor (e.g. a pipe), or with standard
+    // error to `log` when it is -1.
+    int out = -1;
+    std::string log; // standard error; nothing is written when empty
+    // When > 0: the command runs in the network namespace of this process
+    // (see private_network.h).
+    pid_t network = -1;
+};
+
+// Starts the command as the leader of a new process group that receives
+// SIGKILL when the calling process ends. Returns its id, or -1.
+pid_t startTied(const Command &command);
+
+// Ends the process group led by `pid`: SIGTERM, up to 10 s to go, then
+// SIGKILL; sets pid to -1.
+void endGroup(pid_t &pid);
