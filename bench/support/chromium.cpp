@@ -88,7 +88,8 @@ bool startPageServer(PageProcesses &page, const std::string &directory,
 }
 
 void startChromium(PageProcesses &page, const std::string &path, const std::string &profile,
-                   int width, int height, const std::string &log) {
+                   int width, int height, const std::string &log,
+                   const std::vector<std::string> &extraArgs) {
     std::vector<std::string> words{
         "chromium", "--user-data-dir=" + profile,
         // Nothing but the page: no first-run pages, updates, sync or other
@@ -109,7 +110,10 @@ void startChromium(PageProcesses &page, const std::string &path, const std::stri
         words.push_back("--no-sandbox");
         words.push_back("--test-type");
     }
-    words.push_back("--app=http://127.0.0.1:" + std::to_string(page.port) + "/" + path);
+    words.insert(words.end(), extraArgs.begin(), extraArgs.end());
+    const bool whole = path.find("://") != std::string::npos;
+    words.push_back("--app=" +
+                    (whole ? path : "http://127.0.0.1:" + std::to_string(page.port) + "/" + path));
     page.chromium = spawnTied(words, -1, log);
 }
 

@@ -21,11 +21,14 @@ struct PageProcesses {
 bool startPageServer(PageProcesses &page, const std::string &directory,
                      const std::string &serverLog);
 
-// Starts Chromium on the served page's `path` (e.g. "index.html?frames") in
-// a window of `width` x `height` at the screen's origin, with the profile
-// folder `profile` (best new and empty) and its output in `log`.
+// Starts Chromium on the served page's `path` (e.g. "tavrolin.html?frames"),
+// or on `path` itself when it is a whole address ("file:///..."), in a
+// window of `width` x `height` at the screen's origin, with the profile
+// folder `profile` (best new and empty), its output in `log`, and
+// `extraArgs` after its own arguments (e.g. "--disable-webgl").
 void startChromium(PageProcesses &page, const std::string &path, const std::string &profile,
-                   int width, int height, const std::string &log);
+                   int width, int height, const std::string &log,
+                   const std::vector<std::string> &extraArgs = {});
 
 // Ends Chromium (with all its processes) and the server.
 void stopPage(PageProcesses &page);

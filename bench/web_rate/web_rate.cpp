@@ -92,7 +92,7 @@ bool measurePage(PageProcesses &page, const std::string &work, int round, double
     const std::string log = work + "/web-rate-server.log";
     std::error_code error;
     const std::streamoff from = std::streamoff(std::filesystem::file_size(log, error));
-    startChromium(page, "index.html?frames", folder + "/profile", WIDTH, HEIGHT,
+    startChromium(page, "tavrolin.html?frames", folder + "/profile", WIDTH, HEIGHT,
                   folder + "/chromium.log");
     bool ok = false;
     const double deadline = seconds() + 60;

@@ -49,29 +49,44 @@ bool findCanvas(const Picture &p, int &cx, int &cy) {
     return false;
 }
 
+std::string builtPage() {
+    return TAVROLIN_WEB_DIR "/tavrolin.html";
+}
+
 void openPage(Browser &b, const std::string &query) {
+    PageOptions options;
+    options.query = query;
+    openPage(b, options);
+}
+
+void openPage(Browser &b, const PageOptions &options) {
     char folder[] = TAVROLIN_WEB_TEMP "/web-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr) << TAVROLIN_WEB_TEMP;
     b.folder = folder;
-    const std::string page = TAVROLIN_WEB_DIR;
-    ASSERT_TRUE(std::filesystem::exists(page + "/index.html"))
-        << page << "/index.html is missing: build the page with scripts/web";
+    const std::filesystem::path page =
+        std::filesystem::absolute(options.page.empty() ? builtPage() : options.page);
+    ASSERT_TRUE(std::filesystem::exists(page))
+        << page << " is missing: build the page with scripts/web";
     ASSERT_EQ(findWindow(b.app.title), 0ul)
         << "a window \"" << b.app.title << "\" from another run is still open";
 
-    ASSERT_TRUE(startPageServer(b.processes, page, b.folder + "/server.log"))
+    ASSERT_TRUE(startPageServer(b.processes, page.parent_path().string(), b.folder + "/server.log"))
         << "the web server did not start";
-    startChromium(b.processes, "index.html" + query, b.folder + "/profile", BROWSER_WIDTH,
-                  BROWSER_HEIGHT, b.folder + "/chromium.log");
+    const std::string address = options.fromDisk ? "file://" + page.string() + options.query
+                                                 : page.filename().string() + options.query;
+    startChromium(b.processes, address, b.folder + "/profile", BROWSER_WIDTH, BROWSER_HEIGHT,
+                  b.folder + "/chromium.log", options.browserArgs);
     App &app = b.app;
     app.pid = b.processes.chromium;
 
+    // The window's title is the page's until the page changes it.
     const double deadline = now() + 60;
     while (!(app.window = findWindow(app.title))) {
         ASSERT_TRUE(isRunning(app)) << "Chromium ended before showing the page";
         ASSERT_LT(now(), deadline) << "no window \"" << app.title << "\" after 60 s";
         nap(0.1);
     }
+    if (!options.waitForScene) return;
     // The page is laid out before the program draws its first frame into
     // the canvas; then the canvas shows the scene's grey with the track.
     for (;;) {

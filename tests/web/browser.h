@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app.h"
 #include "bench/support/chromium.h"
@@ -22,10 +23,24 @@ struct Browser {
     std::string folder; // Chromium's profile and the logs, removed at the end
 };
 
-// Starts the server for the built page (TAVROLIN_WEB_DIR) and Chromium on
-// index.html with `query` (e.g. "?frames", or "" for none), waits until the
-// page shows a frame of the scene, finds the canvas in the window and clicks
-// it. Both processes end with the test process, however it ends.
+// The built page, TAVROLIN_WEB_DIR/tavrolin.html.
+std::string builtPage();
+
+// How a test opens the page.
+struct PageOptions {
+    std::string query;                    // e.g. "?frames", or "" for none
+    bool fromDisk = false;                // as a file:// address instead of from the server
+    std::string page;                     // the page file; the built page if empty
+    std::vector<std::string> browserArgs; // more of the browser's arguments
+    bool waitForScene = true;             // wait for the scene, find the canvas, click it
+};
+
+// Starts the server for the page's folder and Chromium on the page with
+// `query` (from the server, or from the disk), waits until the page shows a
+// frame of the scene, finds the canvas in the window and clicks it; with
+// waitForScene false, only until the window is there. Both processes end
+// with the test process, however it ends.
+void openPage(Browser &b, const PageOptions &options);
 void openPage(Browser &b, const std::string &query = "");
 // Ends Chromium and the server and removes the profile.
 void closePage(Browser &b);
@@ -37,13 +52,18 @@ std::string browserLogs(const Browser &b);
 // if there is none.
 bool findCanvas(const Picture &window, int &x, int &y);
 
-// A test with the page open in a browser of its own.
-struct PageTest : ::testing::Test {
+// A test with a browser of its own, which opens the page itself (openPage
+// with its options) and ends with the test.
+struct BrowserTest : ::testing::Test {
     Browser browser;
     App &app = browser.app;
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(openPage(browser)); }
     void TearDown() override {
         if (HasFailure()) std::cerr << browserLogs(browser);
         closePage(browser);
     }
+};
+
+// A test with the page open in a browser of its own.
+struct PageTest : BrowserTest {
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(openPage(browser)); }
 };
