@@ -5,12 +5,14 @@
 // log the test reads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "app.h"
 #include "browser.h"
+#include "lighting.h"
 
 namespace {
 
@@ -40,6 +42,27 @@ template <typename Check> Report nextReport(const Browser &b, Check ok, double s
     return ok(r) ? r : Report{};
 }
 
+// The report once the counts stand still over 1.5 seconds of the page's
+// clock (paused), or an empty one after 20 seconds.
+Report settledReport(const Browser &b) {
+    Report last = latestReport(b);
+    for (const double deadline = now() + 20; now() < deadline;) {
+        const Report later = nextReport(b, [&](const Report &r) { return r.ms >= last.ms + 1500; });
+        if (later.frames >= 0 && later.frames == last.frames && later.steps == last.steps)
+            return later;
+        last = later;
+    }
+    return Report{};
+}
+
+// The difference a - b of two phases, within (-spacing/2, spacing/2].
+double phaseDifference(double a, double b, double spacing) {
+    double d = std::fmod(a - b, spacing);
+    if (d > spacing / 2) d -= spacing;
+    if (d <= -spacing / 2) d += spacing;
+    return d;
+}
+
 struct WebPace : BrowserTest {};
 
 TEST_F(WebPace, OneStepPerFrameShownAndFramesWithoutStepsWhenPaused) {
@@ -55,18 +78,27 @@ TEST_F(WebPace, OneStepPerFrameShownAndFramesWithoutStepsWhenPaused) {
     EXPECT_EQ(steps, frames) << "steps taken against frames shown over "
                              << (last.ms - first.ms) / 1000 << " s";
 
-    // Paused, no step and no frame; a key that changes the picture gets one
-    // frame, and still no step.
-    pauseConfirmedByExtraSphere(app, SPHERES);
-    // The counts stand still over 1.5 seconds of the page's clock.
-    Report paused = latestReport(browser);
-    for (const double deadline = now() + 20; now() < deadline;) {
-        const Report later =
-            nextReport(browser, [&](const Report &r) { return r.ms >= paused.ms + 1500; });
-        if (later.frames == paused.frames && later.frames >= 0) break;
-        paused = later;
-    }
-    ASSERT_EQ(latestReport(browser).frames, paused.frames) << "frames still shown while paused";
+    // The steps counted are the ones the spheres took: between two paused
+    // pictures they moved by the steps taken times the speed (0.2), up to
+    // a whole spacing, which gives the same picture.
+    const double spacing = (2 * L + 2 * 3.14159265358979 * R) / SPHERES;
+    const Picture before = pauseConfirmedByExtraSphere(app, SPHERES);
+    const Report pausedBefore = settledReport(browser);
+    ASSERT_GE(pausedBefore.frames, 0) << "frames still shown while paused";
+    key(app, "space");
+    ASSERT_FALSE(waitUntilPictureChanges(app, before).empty()) << "the spheres did not move";
+    nap(1);
+    const Picture after = pauseConfirmedByExtraSphere(app, SPHERES);
+    const Report paused = settledReport(browser);
+    ASSERT_GE(paused.frames, 0) << "frames still shown while paused";
+    const long taken = paused.steps - pausedBefore.steps;
+    EXPECT_GT(taken, 0);
+    EXPECT_NEAR(
+        phaseDifference(phaseFromDiscs(after, SPHERES), phaseFromDiscs(before, SPHERES), spacing),
+        phaseDifference(0.2 * taken, 0, spacing), 0.1)
+        << taken << " steps counted";
+
+    // Paused, a key that changes the picture gets one frame, and no step.
     key(app, "plus");
     waitUntilSettledPicturePasses(
         app, [](const Picture &p) { return spheresOnTrack(p, SPHERES + 1, R, L); });
