@@ -21,12 +21,20 @@
 // drawn as one list of their triangles, one draw for the whole sphere.
 //
 // The tessellation of the last sphere drawn stays in GL buffer objects, so
-// that drawing it again sends no vertices to the browser's GPU process.
+// that drawing it again sends no vertices to the browser's GPU process. The
+// draw itself goes straight to WebGL where it can (library_sphere.js), and
+// through the GL emulation's arrays otherwise.
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glut.h>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+
+extern "C" {
+// library_sphere.js
+int webDrawSphere(GLuint vertexBuffer, GLuint indexBuffer, int indexCount);
+void webReleaseSphere();
+}
 
 namespace {
 
@@ -118,6 +126,7 @@ void buildSphere(GLfloat radius, GLint slices, GLint stacks) {
     cached.stacks = stacks;
     cached.vertexCount = last + 1;
 
+    webReleaseSphere(); // the buffer bindings below are the emulation's
     if (!vertexBuffer) {
         glGenBuffers(1, &vertexBuffer);
         glGenBuffers(1, &indexBuffer);
@@ -149,6 +158,7 @@ extern "C" void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
     const GLfloat r = GLfloat(radius);
     if (r != cached.radius || slices != cached.slices || stacks != cached.stacks)
         buildSphere(r, slices, stacks);
+    if (webDrawSphere(vertexBuffer, indexBuffer, cached.indexCount)) return;
 
     // Immediate mode, as the program's own drawing uses, needs both buffer
     // bindings and the two arrays off again afterwards.
