@@ -87,6 +87,8 @@ mergeInto(LibraryManager.library, {
     // then says that a reload starts the program again
     // (Module.onContextRestored), as only a new start builds all of it again.
     var canvas = Module['canvas'];
+    // For the page, when the program has failed: its keys back.
+    Module['stopInput'] = _webStopInput;
     canvas.addEventListener('webglcontextlost', function(event) {
       event.preventDefault();
       _webStopInput();

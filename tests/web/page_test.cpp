@@ -12,6 +12,7 @@
 #include "app.h"
 #include "browser.h"
 #include "lighting.h"
+#include "page_words.h"
 
 namespace {
 
@@ -93,22 +94,6 @@ const KeyStep KEY_STEPS[] = {
     {"Down and Page Down", "Down Next", 10, 70, {100, 60, 190}},
     {"Alt+x", "alt+x", 5, 70, {110, 60, 190}},
 };
-
-// The page's text below the canvas, where scrolling would show.
-Picture pageText(const App &app) {
-    const Picture window = captureWindow(app);
-    Picture part;
-    part.width = 400;
-    part.height = 200;
-    const int top = app.areaY + app.areaHeight + 100; // below the frame rate
-    for (int y = top; y < top + part.height; ++y)
-        for (int x = app.areaX; x < app.areaX + part.width; ++x) {
-            const uint8_t *c =
-                window.at(std::min(x, window.width - 1), std::min(y, window.height - 1));
-            part.rgb.insert(part.rgb.end(), c, c + 3);
-        }
-    return part;
-}
 
 TEST_F(WebPage, KeysChangeTheSceneAsOnTheDesktop) {
     const WorldMap map = worldMap(300, 150);
