@@ -19,9 +19,6 @@ mergeInto(LibraryManager.library, {
     programs: {},  // by specular (true/false): {program, locations}
     current: null, // the program of the run under way, null outside a run
     buffer: null,  // the vertex buffer bound in the run
-    modelViewVersion: -1,
-    projectionVersion: -1,
-    lighting: [], // the terms the uniforms hold now
 
     vertexShader: function(specular) {
       return [
@@ -66,7 +63,9 @@ mergeInto(LibraryManager.library, {
       GLctx.bindAttribLocation(program, GLImmediate.VERTEX, 'a_position');
       GLctx.bindAttribLocation(program, GLImmediate.NORMAL, 'a_normal');
       GLctx.linkProgram(program);
-      made = {program: program, specular: specular};
+      // What the program's uniforms hold now.
+      made = {program: program, specular: specular, lighting: [], modelViewVersion: -1,
+              projectionVersion: -1, turn: new Float32Array(9)};
       ['u_modelView', 'u_projection', 'u_normalMatrix', 'u_lightDirection', 'u_halfVector',
        'u_base', 'u_diffuse', 'u_specular', 'u_shininess'].forEach(function(name) {
         made[name] = GLctx.getUniformLocation(program, name);
@@ -118,8 +117,6 @@ mergeInto(LibraryManager.library, {
         GLctx.enableVertexAttribArray(GLImmediate.VERTEX);
         GLctx.enableVertexAttribArray(GLImmediate.NORMAL);
         WebSphere.current = made;
-        WebSphere.modelViewVersion = WebSphere.projectionVersion = -1;
-        WebSphere.lighting = [];
       }
       var buffer = GL.buffers[vertexBuffer];
       if (WebSphere.buffer !== buffer) {
@@ -131,8 +128,8 @@ mergeInto(LibraryManager.library, {
       }
       var changed = false;
       for (var k = 0; k < terms.length; k++) {
-        if (WebSphere.lighting[k] !== terms[k]) changed = true;
-        WebSphere.lighting[k] = terms[k];
+        if (made.lighting[k] !== terms[k]) changed = true;
+        made.lighting[k] = terms[k];
       }
       if (changed) {
         var t = terms;
@@ -145,19 +142,29 @@ mergeInto(LibraryManager.library, {
           GLctx.uniform1f(made.u_shininess, t[16]);
         }
       }
-      if (WebSphere.projectionVersion !== GLImmediate.matrixVersion[1]) {
-        WebSphere.projectionVersion = GLImmediate.matrixVersion[1];
+      if (made.projectionVersion !== GLImmediate.matrixVersion[1]) {
+        made.projectionVersion = GLImmediate.matrixVersion[1];
         GLctx.uniformMatrix4fv(made.u_projection, false, GLImmediate.matrix[1]);
       }
-      if (WebSphere.modelViewVersion !== GLImmediate.matrixVersion[0]) {
-        WebSphere.modelViewVersion = GLImmediate.matrixVersion[0];
+      if (made.modelViewVersion !== GLImmediate.matrixVersion[0]) {
+        made.modelViewVersion = GLImmediate.matrixVersion[0];
         var modelView = GLImmediate.matrix[0];
         GLctx.uniformMatrix4fv(made.u_modelView, false, modelView);
-        // The normals go through the inverse transpose of the modelview.
-        var mat4 = GLImmediate.matrixLib.mat4, inverse = mat4.create(modelView);
-        mat4.inverse(inverse);
-        mat4.transpose(inverse);
-        GLctx.uniformMatrix3fv(made.u_normalMatrix, false, mat4.toMat3(inverse));
+        // The normals go through the inverse transpose of the modelview's
+        // turn, which the spheres of a frame share: they differ only by
+        // where they are.
+        var turn = made.turn, same = true;
+        for (var c = 0; c < 9; c++) {
+          var m = modelView[(c / 3 | 0) * 4 + c % 3];
+          if (turn[c] !== m) same = false;
+          turn[c] = m;
+        }
+        if (!same) {
+          var mat4 = GLImmediate.matrixLib.mat4, inverse = mat4.create(modelView);
+          mat4.inverse(inverse);
+          mat4.transpose(inverse);
+          GLctx.uniformMatrix3fv(made.u_normalMatrix, false, mat4.toMat3(inverse));
+        }
       }
       GLctx.drawElements(GLctx.TRIANGLES, count, GLctx.UNSIGNED_SHORT, 0);
     },
