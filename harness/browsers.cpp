@@ -258,6 +258,7 @@ std::vector<std::string> chromiumWords(const BrowserStart &s) {
         words.push_back("--no-sandbox");
         words.push_back("--test-type");
     }
+    if (!s.webgl) words.push_back("--disable-webgl");
     // An application window: the page with no tabs or address bar.
     words.push_back("--app=" + s.address);
     return words;
@@ -274,6 +275,10 @@ const char *browserName(BrowserKind kind) {
     return "";
 }
 
+bool browserCanTurnWebGLOff(BrowserKind kind) {
+    return kind != EPIPHANY;
+}
+
 std::string browserWindowTitle(BrowserKind kind, const std::string &pageTitle) {
     return kind == FIREFOX ? pageTitle + " \xe2\x80\x94 Mozilla Firefox" : pageTitle;
 }
@@ -281,6 +286,10 @@ std::string browserWindowTitle(BrowserKind kind, const std::string &pageTitle) {
 bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
                   std::string &problem) {
     b.kind = kind;
+    if (!s.webgl && !browserCanTurnWebGLOff(kind)) {
+        problem = std::string(browserName(kind)) + " cannot be started without WebGL";
+        return false;
+    }
     std::filesystem::create_directories(s.profile);
     Command command;
     command.log = s.log;
@@ -309,7 +318,11 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
                                  "\"screenX\":\"0\",\"screenY\":\"0\",\"width\":\"" +
                                  std::to_string(s.width) + "\",\"height\":\"" +
                                  std::to_string(s.height) + "\",\"sizemode\":\"normal\"}}}";
-        if (!writeFile(profile + "/user.js", FIREFOX_PREFS) ||
+        const std::string prefs = std::string(FIREFOX_PREFS) +
+                                  (s.webgl ? ""
+                                           : "// This run shows a browser without "
+                                             "WebGL.\nuser_pref(\"webgl.disabled\", true);\n");
+        if (!writeFile(profile + "/user.js", prefs) ||
             !writeFile(profile + "/xulstore.json", size)) {
             problem = "cannot write Firefox's profile in " + profile;
             stopBrowser(b);

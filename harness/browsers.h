@@ -32,7 +32,12 @@ struct BrowserStart {
     int width = 900, height = 600; // the window's size, at the screen's origin
     std::string log;               // the browser's output
     pid_t network = -1;            // its network namespace (private_network.h)
+    bool webgl = true;             // false: WebGL turned off (not in Epiphany, see below)
 };
+
+// Whether the browser can be started with WebGL turned off: Chromium by a
+// switch, Firefox by a setting; Epiphany has neither.
+bool browserCanTurnWebGLOff(BrowserKind kind);
 
 // Starts the browser on the address. Returns false, with nothing left
 // running, and says why in `problem` when a part could not be started.

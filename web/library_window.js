@@ -1,7 +1,7 @@
 // The browser side of GLUT's window (see window.cpp): keys and motion
 // delivered as freeglut delivers them on the desktop, the canvas's own
-// context menu kept away, GL's initial current normal, frames counted for the page, and the
-// end of the program.
+// context menu kept away, GL's initial current normal, frames counted for
+// the page, the loss of the GL context, and the end of the program.
 mergeInto(LibraryManager.library, {
   $WebWindow__deps: ['$GLUT', '$Browser'],
   $WebWindow: {
@@ -66,7 +66,7 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  webWindowCreated__deps: ['$WebWindow', '$GLImmediate'],
+  webWindowCreated__deps: ['$WebWindow', '$GLImmediate', 'webStopInput'],
   webWindowCreated: function() {
     GLUT.getASCIIKey = WebWindow.characterOfKey;
     window.removeEventListener('mousemove', GLUT.onMousemove, true);
@@ -78,6 +78,29 @@ mergeInto(LibraryManager.library, {
     // WebGL's generic value of its normal attribute, which starts at zero:
     // unlit. Set it as GL's would be.
     GLctx.vertexAttrib3f(GLImmediate.NORMAL, 0, 0, 1);
+
+    // When the browser takes the GL context away (a GPU reset, or too many
+    // contexts), everything the GL emulation built in it is gone: its
+    // shaders, buffers and the sphere's tables. The program stops, the page
+    // has its keys back and says so (Module.onContextLost). Asking for the
+    // context back (preventDefault) lets the browser restore it; the page
+    // then says that a reload starts the program again
+    // (Module.onContextRestored), as only a new start builds all of it again.
+    var canvas = Module['canvas'];
+    // For the page, when the program has failed: its keys back.
+    Module['stopInput'] = _webStopInput;
+    canvas.addEventListener('webglcontextlost', function(event) {
+      event.preventDefault();
+      _webStopInput();
+      if (Module['onContextLost']) Module['onContextLost']();
+    });
+    canvas.addEventListener('webglcontextrestored', function() {
+      if (Module['onContextRestored']) Module['onContextRestored']();
+    });
+  },
+
+  webNoWebGL: function() {
+    if (Module['onNoWebGL']) Module['onNoWebGL']();
   },
 
   webFrameShown: function() {
@@ -85,10 +108,11 @@ mergeInto(LibraryManager.library, {
   },
 
   // What GLUT's own clean-up at exit does, except that it shrinks the canvas
-  // to one pixel: its listeners go, so that keys and the mouse no longer
-  // reach the program and the page has them back.
-  webStopInput__deps: ['$WebWindow'],
+  // to one pixel: the loop stops and GLUT's listeners go, so that keys and
+  // the mouse no longer reach the program and the page has them back.
+  webStopInput__deps: ['$WebWindow', '$WebLoop'],
   webStopInput: function() {
+    WebLoop.stop();
     WebWindow.onStop.forEach(function(stop) { stop(); });
     WebWindow.glutListeners().forEach(function(listener) {
       window.removeEventListener(listener[0], listener[1], true);

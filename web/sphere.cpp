@@ -21,11 +21,20 @@
 // drawn as one list of their triangles, one draw for the whole sphere.
 //
 // The tessellation of the last sphere drawn stays in GL buffer objects, so
-// that drawing it again sends no vertices to the browser's GPU process.
+// that drawing it again sends no vertices to the browser's GPU process. The
+// draw itself goes straight to WebGL where it can (library_sphere.js), and
+// through the GL emulation's arrays otherwise.
 #define GL_GLEXT_PROTOTYPES
 #include <GL/glut.h>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+
+extern "C" {
+// library_sphere.js
+int webDrawSphere(GLuint vertexBuffer, GLuint indexBuffer, int indexCount);
+void webReleaseSphere();
+}
 
 namespace {
 
@@ -34,11 +43,12 @@ struct SphereVertex {
     GLfloat nx, ny, nz; // unit normal
 };
 
-// freeglut indexes its vertices with 16 bits and draws no proper sphere of
-// more vertices either; a sphere of 6 * slices * stacks indices beyond the
-// table is not drawn.
-constexpr int MAX_VERTICES = 65535;
-constexpr int MAX_INDICES = 6 * MAX_VERTICES;
+// The tables hold the finest sphere the program draws, 36 slices by 36
+// stacks (scene/draw.cpp): some 46 KB. A finer sphere is not drawn, and the
+// first one says so on the console.
+constexpr int MAX_SLICES = 36, MAX_STACKS = 36;
+constexpr int MAX_VERTICES = MAX_SLICES * (MAX_STACKS - 1) + 2;
+constexpr int MAX_INDICES = 6 * MAX_SLICES * MAX_STACKS;
 
 SphereVertex vertices[MAX_VERTICES];
 GLushort indices[MAX_INDICES];
@@ -81,8 +91,8 @@ void addStrip(const GLushort *strip, int length) {
 }
 
 void buildSphere(GLfloat radius, GLint slices, GLint stacks) {
-    static GLfloat meridianSin[MAX_VERTICES + 1], meridianCos[MAX_VERTICES + 1];
-    static GLfloat circleSin[MAX_VERTICES + 1], circleCos[MAX_VERTICES + 1];
+    static GLfloat meridianSin[MAX_SLICES + 1], meridianCos[MAX_SLICES + 1];
+    static GLfloat circleSin[MAX_STACKS + 1], circleCos[MAX_STACKS + 1];
     circleTable(meridianSin, meridianCos, -slices, false);
     circleTable(circleSin, circleCos, stacks, true);
 
@@ -98,7 +108,7 @@ void buildSphere(GLfloat radius, GLint slices, GLint stacks) {
     // Band b lies between circle b (the pole at +r for b = 0) and circle
     // b + 1 (the pole at -r for the last band); circle i's first vertex is
     // 1 + (i - 1) * slices.
-    static GLushort strip[2 * (MAX_VERTICES + 1)];
+    static GLushort strip[2 * (MAX_SLICES + 1)];
     cached.indexCount = 0;
     for (int b = 0; b < stacks; ++b) {
         int length = 0;
@@ -116,6 +126,7 @@ void buildSphere(GLfloat radius, GLint slices, GLint stacks) {
     cached.stacks = stacks;
     cached.vertexCount = last + 1;
 
+    webReleaseSphere(); // the buffer bindings below are the emulation's
     if (!vertexBuffer) {
         glGenBuffers(1, &vertexBuffer);
         glGenBuffers(1, &indexBuffer);
@@ -134,11 +145,20 @@ void buildSphere(GLfloat radius, GLint slices, GLint stacks) {
 
 extern "C" void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
     if (slices < 1 || stacks < 2) return; // nothing to draw, as with freeglut
-    if (long(slices) * (stacks - 1) + 2 > MAX_VERTICES || 6L * slices * stacks > MAX_INDICES)
+    if (slices > MAX_SLICES || stacks > MAX_STACKS) {
+        static bool told = false;
+        if (!told)
+            std::fprintf(stderr,
+                         "glutSolidSphere: %d slices by %d stacks is finer than the %d by %d "
+                         "this build draws; such spheres are left out\n",
+                         slices, stacks, MAX_SLICES, MAX_STACKS);
+        told = true;
         return;
+    }
     const GLfloat r = GLfloat(radius);
     if (r != cached.radius || slices != cached.slices || stacks != cached.stacks)
         buildSphere(r, slices, stacks);
+    if (webDrawSphere(vertexBuffer, indexBuffer, cached.indexCount)) return;
 
     // Immediate mode, as the program's own drawing uses, needs both buffer
     // bindings and the two arrays off again afterwards.

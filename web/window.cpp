@@ -4,6 +4,8 @@
 //
 //  - glutCreateWindow: once the canvas has its GL context, the input of the
 //    page is set up as freeglut delivers it on the desktop (library_window.js);
+//    without a context (the browser offers no WebGL) the page says so and
+//    the program ends, as freeglut ends it without a visual;
 //  - glutSwapBuffers: each frame shown is counted, for the page's frame rate;
 //  - exit: the program ends with exit(0) from inside a GLUT callback. In a
 //    page there is no process to end, and Emscripten's exit only throws while
@@ -21,11 +23,17 @@ void __real_glutSwapBuffers();
 
 // library_window.js
 void webWindowCreated();
+void webNoWebGL();
 void webFrameShown();
 void webStopInput();
 
 int __wrap_glutCreateWindow(const char *title) {
     const int window = __real_glutCreateWindow(title);
+    if (!window) {
+        webNoWebGL();
+        webStopInput();
+        emscripten_force_exit(1);
+    }
     webWindowCreated();
     return window;
 }

@@ -94,6 +94,10 @@ std::string pageSetupName(const ::testing::TestParamInfo<PageSetup> &info) {
 INSTANTIATE_TEST_SUITE_P(Http, WebPage, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
                          pageSetupName);
 
+std::string builtPage() {
+    return TAVROLIN_WEB_DIR "/tavrolin.html";
+}
+
 std::string windowTitleFor(const Browser &b, const std::string &pageTitle) {
     return browserWindowTitle(b.setup.browser, pageTitle);
 }
@@ -102,17 +106,19 @@ bool browserKeepsTabKeys(const Browser &b) {
     return b.setup.browser != CHROMIUM;
 }
 
-void openPage(Browser &b, const PageSetup &setup, const std::string &query) {
+void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
     b.setup = setup;
     const char *name = browserName(setup.browser);
     char folder[] = TAVROLIN_WEB_TEMP "/web-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr) << TAVROLIN_WEB_TEMP;
     b.folder = folder;
-    const std::string page = TAVROLIN_WEB_DIR;
-    ASSERT_TRUE(std::filesystem::exists(page + "/tavrolin.html"))
-        << page << "/tavrolin.html is missing: build the page with scripts/web";
+    const std::filesystem::path page =
+        std::filesystem::absolute(options.page.empty() ? builtPage() : options.page);
+    ASSERT_TRUE(std::filesystem::exists(page))
+        << page << " is missing: build the page with scripts/web";
     App &app = b.app;
-    app.title = windowTitleFor(b, "Tavrolin");
+    // The window's title is the page's until the page changes it.
+    app.title = windowTitleFor(b, options.title);
     ASSERT_EQ(findWindow(app.title), 0ul)
         << "a window \"" << app.title << "\" from another run is still open";
 
@@ -123,13 +129,14 @@ void openPage(Browser &b, const PageSetup &setup, const std::string &query) {
                   << "\n";
     BrowserStart start;
     if (setup.address == OVER_HTTP) {
-        ASSERT_TRUE(startPageServer(b.server, page, b.folder + "/server.log", b.network.holder))
+        ASSERT_TRUE(startPageServer(b.server, page.parent_path().string(), b.folder + "/server.log",
+                                    b.network.holder))
             << "the web server did not start";
-        start.address = pageAddress(b.server, "tavrolin.html" + query);
+        start.address = pageAddress(b.server, page.filename().string() + options.query);
     } else {
-        start.address =
-            "file://" + std::filesystem::absolute(page).string() + "/tavrolin.html" + query;
+        start.address = "file://" + page.string() + options.query;
     }
+    start.webgl = options.webgl;
     start.profile = b.folder + "/profile";
     start.width = BROWSER_WIDTH;
     start.height = BROWSER_HEIGHT;
@@ -150,6 +157,7 @@ void openPage(Browser &b, const PageSetup &setup, const std::string &query) {
         ASSERT_EQ(networkInterfaces(app.pid), std::vector<std::string>{"lo"})
             << name << " is not in the private network";
     }
+    if (!options.waitForScene) return;
     // The page is laid out before the program draws its first frame into
     // the canvas; then the canvas shows the scene's grey with the track.
     for (;;) {
@@ -171,7 +179,7 @@ void openPage(Browser &b, const PageSetup &setup, const std::string &query) {
     }
     // The keyboard goes to the program once the canvas is clicked. A click
     // without a modifier changes nothing in the program.
-    drive(app, 150, 75, "click 1");
+    if (options.click) drive(app, 150, 75, "click 1");
 }
 
 void closePage(Browser &b) {

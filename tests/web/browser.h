@@ -47,12 +47,26 @@ struct Browser {
     std::string folder; // the browser's profile and the logs, removed at the end
 };
 
-// Starts the server for the built page (TAVROLIN_WEB_DIR) unless the page
-// is opened from a file, and the browser on tavrolin.html with `query`
-// (e.g. "?frames", or "" for none); waits until the page shows a frame of
-// the scene, finds the canvas in the window and clicks it. Everything
-// started ends with the test process, however it ends.
-void openPage(Browser &b, const PageSetup &setup, const std::string &query = "");
+// The built page, TAVROLIN_WEB_DIR/tavrolin.html.
+std::string builtPage();
+
+// How a test opens the page, beyond the browser and the address.
+struct PageOptions {
+    std::string query;              // e.g. "?frames", or "" for none
+    std::string page;               // the page file; the built page if empty
+    std::string title = "Tavrolin"; // the page's title when its window is looked for
+    bool webgl = true;              // false: the browser with WebGL turned off
+    bool waitForScene = true;       // wait for the scene and find the canvas
+    bool click = true;              // then click the canvas, which gives it the keys
+};
+
+// Starts the server for the page's folder unless the page is opened from a
+// file, and the browser on the page with the options' query; waits until
+// the page shows a frame of the scene, finds the canvas in the window and
+// clicks it, as the options say (with waitForScene false, only until the
+// window is there).
+// Everything started ends with the test process, however it ends.
+void openPage(Browser &b, const PageSetup &setup, const PageOptions &options = {});
 // Ends the browser and the server and removes the profile.
 void closePage(Browser &b);
 // What the server and the browser printed, for a failure's report.
@@ -69,16 +83,21 @@ bool browserKeepsTabKeys(const Browser &b);
 // if there is none.
 bool findCanvas(const Picture &window, int &x, int &y);
 
-// A test with the page open in a browser of its own, as pageSetup() says.
-struct PageTest : ::testing::Test {
+// A test with a browser of its own, which opens the page itself (openPage
+// with its options) and ends with the test.
+struct BrowserTest : ::testing::Test {
     Browser browser;
     App &app = browser.app;
-    virtual PageSetup pageSetup() const = 0;
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(openPage(browser, pageSetup())); }
     void TearDown() override {
         if (HasFailure()) std::cerr << browserLogs(browser);
         closePage(browser);
     }
+};
+
+// A test with the page open in a browser of its own, as pageSetup() says.
+struct PageTest : BrowserTest {
+    virtual PageSetup pageSetup() const = 0;
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(openPage(browser, pageSetup())); }
 };
 
 // The page's tests: each TEST_P(WebPage, ...) runs in every browser, with
@@ -89,3 +108,7 @@ struct WebPage : PageTest, ::testing::WithParamInterface<PageSetup> {
 };
 // The test name suffix for WebPage and the suites derived from it.
 std::string pageSetupName(const ::testing::TestParamInfo<PageSetup> &info);
+
+// A test that opens the page itself in the browser of its parameter; each
+// suite derived from it is instantiated where its tests are.
+struct WebBrowser : BrowserTest, ::testing::WithParamInterface<PageSetup> {};

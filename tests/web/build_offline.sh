@@ -30,11 +30,9 @@ start=$SECONDS
     fi
     echo "network interfaces: $interfaces(down)"
     exec "$1/scripts/web" "$2"' build "$source" "$out"
-for file in index.html index.js index.wasm; do
-    if [ ! -s "$out/$file" ]; then
-        echo "the offline build made no $out/$file" >&2
-        exit 1
-    fi
-done
-grep -q 'index.js' "$out/index.html" || { echo "index.html does not load index.js" >&2; exit 1; }
+if [ ! -s "$out/tavrolin.html" ]; then
+    echo "the offline build made no $out/tavrolin.html" >&2
+    exit 1
+fi
+grep -q "base64,AGFzbQ" "$out/tavrolin.html" || { echo "tavrolin.html holds no WebAssembly" >&2; exit 1; }
 echo "built without network in $((SECONDS - start)) s"

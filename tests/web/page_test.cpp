@@ -13,6 +13,7 @@
 #include "app.h"
 #include "browser.h"
 #include "lighting.h"
+#include "page_words.h"
 
 namespace {
 
@@ -111,22 +112,6 @@ const std::vector<KeyStep> KEY_STEPS_IN_A_TAB = {
     {"Down and Page Down", "Down Next", 10, 70, {100, 240, 10}},
     {"Alt+x", "alt+x", 5, 70, {110, 240, 10}},
 };
-
-// The page's text below the canvas, where scrolling would show.
-Picture pageText(const App &app) {
-    const Picture window = captureWindow(app);
-    Picture part;
-    part.width = 400;
-    part.height = 200;
-    const int top = app.areaY + app.areaHeight + 100; // below the frame rate
-    for (int y = top; y < top + part.height; ++y)
-        for (int x = app.areaX; x < app.areaX + part.width; ++x) {
-            const uint8_t *c =
-                window.at(std::min(x, window.width - 1), std::min(y, window.height - 1));
-            part.rgb.insert(part.rgb.end(), c, c + 3);
-        }
-    return part;
-}
 
 TEST_P(WebPage, KeysChangeTheSceneAsOnTheDesktop) {
     const WorldMap map = worldMap(300, 150);

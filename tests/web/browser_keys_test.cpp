@@ -1,0 +1,94 @@
+// Keys between the page and the browser. Letters typed with Ctrl reach the
+// program as the control characters freeglut gives on the desktop, not as
+// the letters; Ctrl with an arrow key is the program's. Once the program has
+// ended, the keys are the browser's again: the Page keys scroll the page,
+// and F5 and Ctrl+R reload it, which starts the program again.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app.h"
+#include "browser.h"
+#include "lighting.h"
+#include "page_words.h"
+
+namespace {
+
+const int SPHERES = 40;
+const double R = 8, L = 37;
+
+PictureCheck litScene(const Turn &turn, int count, double radius, double phase) {
+    const LitScene scene = trackScene(worldMap(300, 150), turn, count, radius, phase);
+    return [scene](const Picture &p) { return shadingMismatch(p, scene, 0.2, 1000); };
+}
+
+// The page's text once it stands still: the page lays itself out again when
+// the program ends, and scrolling may glide.
+Picture settledPageText(const App &app) {
+    Picture seen = pageText(app), previous;
+    for (const double deadline = now() + 10; seen != previous && now() < deadline;) {
+        nap(0.2);
+        previous = seen;
+        seen = pageText(app);
+    }
+    return seen;
+}
+
+struct WebKeys : WebPage {};
+INSTANTIATE_TEST_SUITE_P(Http, WebKeys, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
+                         pageSetupName);
+
+TEST_P(WebKeys, CtrlLettersAreControlCharactersAndCtrlArrowsPresetViews) {
+    pauseConfirmedByExtraSphere(app, SPHERES);
+
+    // Ctrl+a is 1 and Ctrl+x is 24, which the program ignores: neither
+    // enlarges the spheres nor turns the model as a and x do.
+    keyRepeated(app, "ctrl+a ctrl+x", 10, 20);
+    key(app, "plus");
+    const Picture after = waitUntilSettledPicturePasses(
+        app, [](const Picture &p) { return spheresOnTrack(p, SPHERES + 1, R, L); });
+    const double phaseAfter = phaseFromDiscs(after, SPHERES + 1);
+    EXPECT_EQ(litScene({}, SPHERES + 1, 1, phaseAfter)(after), "")
+        << "Ctrl+a or Ctrl+x changed the scene";
+
+    // The letters themselves do, and then Ctrl+Right gives the preset view
+    // turned half round about y, keeping the larger spheres.
+    keyRepeated(app, "a x", 10, 20);
+    waitUntilSettledPicturePasses(app,
+                                  litScene({20, 0, 0}, SPHERES + 1, afterKeys(1, 10), phaseAfter));
+    key(app, "ctrl+Right");
+    waitUntilSettledPicturePasses(app,
+                                  litScene({0, 180, 0}, SPHERES + 1, afterKeys(1, 10), phaseAfter));
+
+    // Ctrl+[ is Escape, as X gives it: the program ends.
+    key(app, "ctrl+bracketleft");
+    const std::string ended = windowTitleFor(browser, "Tavrolin (ended)");
+    EXPECT_TRUE(waitUntil([&] { return windowTitle(app) == ended; }, 10))
+        << "after Ctrl+[ the title is \"" << windowTitle(app) << "\"";
+}
+
+TEST_P(WebKeys, AfterTheEndTheBrowserHasItsKeysBack) {
+    const std::string ended = windowTitleFor(browser, "Tavrolin (ended)");
+    const std::string running = windowTitleFor(browser, "Tavrolin");
+    for (const char *reload : {"F5", "ctrl+r"}) {
+        SCOPED_TRACE(reload);
+        key(app, "Escape");
+        ASSERT_TRUE(waitUntil([&] { return windowTitle(app) == ended; }, 10))
+            << "the title is \"" << windowTitle(app) << "\"";
+        const Picture text = settledPageText(app);
+        key(app, "Next");
+        EXPECT_NE(settledPageText(app), text) << "Page Down does not scroll the page";
+        key(app, "Prior");
+        EXPECT_EQ(settledPageText(app), text) << "Page Up does not scroll the page back";
+
+        key(app, reload);
+        ASSERT_TRUE(waitUntil([&] { return windowTitle(app) == running; }, 20))
+            << "no reload: the title is \"" << windowTitle(app) << "\"";
+        const Picture drawn = waitUntilCapturePasses(
+            app, [](const Picture &p) { return spheresOnTrack(p, SPHERES, R, L); });
+        EXPECT_FALSE(waitUntilPictureChanges(app, drawn).empty())
+            << "the spheres do not move after the reload";
+    }
+}
+
+} // namespace
