@@ -88,6 +88,9 @@ TEST_P(WebKeys, AfterTheEndTheBrowserHasItsKeysBack) {
             app, [](const Picture &p) { return spheresOnTrack(p, SPHERES, R, L); });
         EXPECT_FALSE(waitUntilPictureChanges(app, drawn).empty())
             << "the spheres do not move after the reload";
+        // As the page asks, a click on the picture gives it the keys again
+        // (Firefox may leave them with its own window after a reload).
+        drive(app, 150, 75, "click 1");
     }
 }
 
