@@ -4,6 +4,7 @@
 #include <fstream>
 #include <poll.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "clock.h"
@@ -192,11 +193,29 @@ bool writeFile(const std::string &path, const std::string &text) {
     return bool(out);
 }
 
+// Whatever a browser and the services its bus starts keep in the home
+// directory (caches, settings, a downloads folder, accessibility files) goes
+// to folders of the profile, which the caller removes: the user's own home
+// is left as it was. No accessibility bus is started either.
+std::vector<std::string> homeEnvironment(const std::string &profile) {
+    const std::pair<const char *, const char *> homes[] = {{"HOME", "home"},
+                                                           {"XDG_CONFIG_HOME", "config"},
+                                                           {"XDG_DATA_HOME", "data"},
+                                                           {"XDG_CACHE_HOME", "cache"},
+                                                           {"XDG_STATE_HOME", "state"}};
+    std::vector<std::string> env{"NO_AT_BRIDGE=1"};
+    for (const auto &[name, folder] : homes) {
+        std::filesystem::create_directories(profile + "/" + folder);
+        env.push_back(std::string(name) + "=" + profile + "/" + folder);
+    }
+    return env;
+}
+
 // A message bus of the browser's own: Epiphany's web processes need a
 // session bus, and Firefox would otherwise start one for the X display.
 // Listens on a socket in `folder`; returns its address, or "".
 std::string startBus(BrowserProcesses &b, const std::string &folder, const std::string &log,
-                     pid_t network) {
+                     pid_t network, const std::string &profile) {
     std::filesystem::create_directories(folder);
     int fds[2];
     if (pipe(fds) != 0) return "";
@@ -207,6 +226,7 @@ std::string startBus(BrowserProcesses &b, const std::string &folder, const std::
     command.out = fds[1];
     command.log = log;
     command.network = network;
+    command.env = homeEnvironment(profile);
     b.bus = startTied(command);
     close(fds[1]);
     std::string address;
@@ -295,10 +315,13 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
     command.log = s.log;
     command.network = s.network;
     command.env = proxyEnvironment();
+    for (const std::string &home : homeEnvironment(s.profile))
+        command.env.push_back(home);
     if (kind == CHROMIUM) {
         command.argv = chromiumWords(s);
     } else {
-        const std::string bus = startBus(b, s.profile + "/bus", s.log + ".bus", s.network);
+        const std::string bus =
+            startBus(b, s.profile + "/bus", s.log + ".bus", s.network, s.profile);
         if (bus.empty()) {
             problem =
                 "no session bus for " + std::string(browserName(kind)) + " (see " + s.log + ".bus)";
@@ -306,9 +329,8 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
         }
         command.env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus);
         command.env.push_back("GDK_BACKEND=x11");
-        // No accessibility bus, no virtual file systems: nothing more is
-        // started on the bus.
-        command.env.push_back("NO_AT_BRIDGE=1");
+        // No virtual file systems: nothing more is started on the bus (nor,
+        // with NO_AT_BRIDGE above, an accessibility bus).
         command.env.push_back("GIO_USE_VFS=local");
     }
     if (kind == FIREFOX) {
@@ -336,7 +358,7 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
         command.argv = {"firefox-esr", "-profile",      profile,
                         "-no-remote",  "-new-instance", s.address};
     } else if (kind == EPIPHANY) {
-        // Epiphany reads its settings and keeps its data in the profile.
+        // Epiphany reads its settings from the profile (XDG_CONFIG_HOME).
         const std::string config = s.profile + "/config";
         if (!writeFile(config + "/glib-2.0/settings/keyfile",
                        epiphanySettings(s.width, s.height))) {
@@ -345,9 +367,6 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
             return false;
         }
         command.env.push_back("GSETTINGS_BACKEND=keyfile");
-        command.env.push_back("XDG_CONFIG_HOME=" + config);
-        command.env.push_back("XDG_DATA_HOME=" + s.profile + "/data");
-        command.env.push_back("XDG_CACHE_HOME=" + s.profile + "/cache");
         // WebKit's web processes run in a bubblewrap sandbox, which a
         // container cannot give them.
         command.env.push_back("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1");
