@@ -1,7 +1,8 @@
 // Helper processes of a test or a benchmark (a web server, a browser, a
 // message bus) that end with the process that started them, however it
-// ends: each runs in a process group of its own, which the kernel kills
-// when its starter goes.
+// ends: each runs in a process group of its own, whose leader the kernel
+// kills when its starter goes; what the leader started ends with it, and
+// the private X server's keeper ends whatever is still left on its display.
 #pragma once
 
 #include <string>

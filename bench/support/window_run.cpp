@@ -16,8 +16,8 @@
 // Frames the heap needs to reach its working size before counting.
 static const long WARM_UP_FRAMES = 30;
 
-// The next window whose title starts with "Tavrolin", as the program's and
-// the baseline's do (Wine maps helper windows of its own); 0 after `limit`
+// The next window whose title starts with "Tavrolin", as the program's does
+// (Wine maps helper windows of its own); 0 after `limit`
 // seconds or when the process ends first.
 static Window waitForSceneWindow(Display *d, pid_t pid, double limit) {
     const double deadline = now() + limit;

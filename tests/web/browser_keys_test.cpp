@@ -22,18 +22,6 @@ PictureCheck litScene(const Turn &turn, int count, double radius, double phase) 
     return [scene](const Picture &p) { return shadingMismatch(p, scene, 0.2, 1000); };
 }
 
-// The page's text once it stands still: the page lays itself out again when
-// the program ends, and scrolling may glide.
-Picture settledPageText(const App &app) {
-    Picture seen = pageText(app), previous;
-    for (const double deadline = now() + 10; seen != previous && now() < deadline;) {
-        nap(0.2);
-        previous = seen;
-        seen = pageText(app);
-    }
-    return seen;
-}
-
 struct WebKeys : WebPage {};
 INSTANTIATE_TEST_SUITE_P(Http, WebKeys, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
                          pageSetupName);
@@ -50,6 +38,13 @@ TEST_P(WebKeys, CtrlLettersAreControlCharactersAndCtrlArrowsPresetViews) {
     const double phaseAfter = phaseFromDiscs(after, SPHERES + 1);
     EXPECT_EQ(litScene({}, SPHERES + 1, 1, phaseAfter)(after), "")
         << "Ctrl+a or Ctrl+x changed the scene";
+
+    // While the program runs, F5 and Ctrl+R are its keys, not the browser's:
+    // a reload would start it again with 40 spheres, running.
+    key(app, "F5");
+    key(app, "ctrl+r");
+    nap(2);
+    EXPECT_EQ(waitUntilPictureSettles(app), after) << "F5 or Ctrl+R reloaded the page";
 
     // The letters themselves do, and then Ctrl+Right gives the preset view
     // turned half round about y, keeping the larger spheres.

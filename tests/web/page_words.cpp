@@ -62,3 +62,13 @@ Picture pageText(const App &app) {
         }
     return part;
 }
+
+Picture settledPageText(const App &app) {
+    Picture seen = pageText(app), previous;
+    for (const double deadline = now() + 10; seen != previous && now() < deadline;) {
+        nap(0.2);
+        previous = seen;
+        seen = pageText(app);
+    }
+    return seen;
+}

@@ -18,3 +18,6 @@ std::string failureShown(const Picture &window);
 // A 400 x 200 part of the page's text, from 100 pixels below the canvas
 // (below the frame rate), where the page's scrolling shows.
 Picture pageText(const App &app);
+// The same once it stands still: the page lays itself out again when the
+// program ends or fails, and scrolling may glide. Waits up to 10 seconds.
+Picture settledPageText(const App &app);
