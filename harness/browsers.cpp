@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -218,7 +219,7 @@ std::string startBus(BrowserProcesses &b, const std::string &folder, const std::
                      pid_t network, const std::string &profile) {
     std::filesystem::create_directories(folder);
     int fds[2];
-    if (pipe(fds) != 0) return "";
+    if (pipe2(fds, O_CLOEXEC) != 0) return "";
     Command command;
     command.argv = {
         "dbus-daemon",      "--session", "--nofork", "--nopidfile", "--address=unix:dir=" + folder,

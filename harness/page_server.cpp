@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <regex>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "clock.h"
@@ -28,7 +29,7 @@ static int readPort(int fd, double seconds) {
 bool startPageServer(PageServer &server, const std::string &directory, const std::string &log,
                      pid_t network) {
     int fds[2];
-    if (pipe(fds) != 0) return false;
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
     Command command;
     // Port 0: a free port, which the server reports.
     command.argv = {"python3",     "-u",      "-m", "http.server", "--bind", "127.0.0.1",

@@ -48,7 +48,7 @@ mergeInto(LibraryManager.library, {
 
     program: function(specular) {
       var made = WebSphere.programs[specular];
-      if (made) return made;
+      if (made !== undefined) return made;
       var compile = function(type, source) {
         var shader = GLctx.createShader(type);
         GLctx.shaderSource(shader, source);
@@ -63,6 +63,11 @@ mergeInto(LibraryManager.library, {
       GLctx.bindAttribLocation(program, GLImmediate.VERTEX, 'a_position');
       GLctx.bindAttribLocation(program, GLImmediate.NORMAL, 'a_normal');
       GLctx.linkProgram(program);
+      // A browser that refuses the shader gets the emulation's drawing.
+      if (!GLctx.getProgramParameter(program, GLctx.LINK_STATUS)) {
+        GLctx.deleteProgram(program);
+        return WebSphere.programs[specular] = null;
+      }
       // What the program's uniforms hold now.
       made = {program: program, specular: specular, lighting: [], modelViewVersion: -1,
               projectionVersion: -1, turn: new Float32Array(9)};
@@ -111,6 +116,7 @@ mergeInto(LibraryManager.library, {
       var terms = WebSphere.lightingTerms();
       var specular = terms[13] !== 0 || terms[14] !== 0 || terms[15] !== 0;
       var made = WebSphere.program(specular);
+      if (!made) return false;
       if (WebSphere.current !== made) {
         WebSphere.release();
         GLctx.useProgram(made.program);
@@ -167,6 +173,7 @@ mergeInto(LibraryManager.library, {
         }
       }
       GLctx.drawElements(GLctx.TRIANGLES, count, GLctx.UNSIGNED_SHORT, 0);
+      return true;
     },
 
     // Hands WebGL back to the emulation as it left it.
@@ -204,8 +211,7 @@ mergeInto(LibraryManager.library, {
       };
       WebSphere.hooked = true;
     }
-    WebSphere.draw(vertexBuffer, indexBuffer, count);
-    return 1;
+    return WebSphere.draw(vertexBuffer, indexBuffer, count) ? 1 : 0;
   },
 
   webReleaseSphere__deps: ['$WebSphere'],
