@@ -2,8 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
-#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -214,40 +213,31 @@ std::vector<std::string> homeEnvironment(const std::string &profile) {
 
 // A message bus of the browser's own: Epiphany's web processes need a
 // session bus, and Firefox would otherwise start one for the X display.
-// Listens on a socket in `folder`; returns its address, or "".
+// Listens on a socket in `folder` whose name is chosen here, so that nothing
+// has to be read from the daemon's output (which goes to `log`, like its
+// errors). Returns its address once the socket is there, or "".
 std::string startBus(BrowserProcesses &b, const std::string &folder, const std::string &log,
                      pid_t network, const std::string &profile) {
     std::filesystem::create_directories(folder);
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return "";
+    const std::string socket = folder + "/socket";
     Command command;
-    command.argv = {
-        "dbus-daemon",      "--session", "--nofork", "--nopidfile", "--address=unix:dir=" + folder,
-        "--print-address=1"};
-    command.out = fds[1];
+    command.argv = {"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                    "--address=unix:path=" + socket};
     command.log = log;
     command.network = network;
     command.env = homeEnvironment(profile);
     b.bus = startTied(command);
-    close(fds[1]);
-    std::string address;
     const double deadline = now() + 20;
-    while (b.bus > 0 && address.find('\n') == std::string::npos && now() < deadline) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (poll(&p, 1, 100) < 0) break;
-        if (!(p.revents & (POLLIN | POLLHUP))) continue;
-        char buffer[256];
-        const ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        address.append(buffer, size_t(n));
+    std::error_code error;
+    while (b.bus > 0 && !std::filesystem::is_socket(socket, error)) {
+        int status = 0;
+        if (now() > deadline || waitpid(b.bus, &status, WNOHANG) != 0) {
+            endGroup(b.bus);
+            return "";
+        }
+        nap(0.02);
     }
-    close(fds[0]);
-    const size_t end = address.find('\n');
-    if (end == std::string::npos) {
-        endGroup(b.bus);
-        return "";
-    }
-    return address.substr(0, end);
+    return b.bus > 0 ? "unix:path=" + socket : "";
 }
 
 std::vector<std::string> chromiumWords(const BrowserStart &s) {

@@ -1,48 +1,66 @@
 #include "page_server.h"
 
-#include <poll.h>
+#include <cerrno>
+#include <fstream>
 #include <regex>
-#include <fcntl.h>
-#include <unistd.h>
+#include <sstream>
+#include <sys/wait.h>
 
 #include "clock.h"
 #include "processes.h"
 
-// The server prints "Serving HTTP on 127.0.0.1 port N (...)" once it listens.
-static int readPort(int fd, double seconds) {
-    std::string text;
-    const double deadline = now() + seconds;
-    std::smatch m;
-    const std::regex serving("port ([0-9]+)");
-    while (!std::regex_search(text, m, serving)) {
-        pollfd p{fd, POLLIN, 0};
-        if (now() > deadline || poll(&p, 1, 100) < 0) return 0;
-        if (!(p.revents & (POLLIN | POLLHUP))) continue;
-        char buffer[256];
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) return 0;
-        text.append(buffer, size_t(n));
-    }
-    return std::stoi(m[1]);
+namespace {
+
+std::string readAll(const std::string &path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
+
+// The server writes "Serving HTTP on 127.0.0.1 port N (...)" to its log once
+// it listens. Its output goes to the log file and nowhere else, so nothing
+// the server writes, then or later, can find a closed reader.
+int readPort(PageServer &server, const std::string &log, double seconds) {
+    // The number is whole once the text after it has come.
+    const std::regex serving("port ([0-9]+) ");
+    const double deadline = now() + seconds;
+    for (;;) {
+        const std::string text = readAll(log);
+        std::smatch m;
+        if (std::regex_search(text, m, serving)) return std::stoi(m[1]);
+        if (!pageServerRunning(server) || now() > deadline) return 0;
+        nap(0.02);
+    }
+}
+
+} // namespace
 
 bool startPageServer(PageServer &server, const std::string &directory, const std::string &log,
                      pid_t network) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    server.log = log;
     Command command;
     // Port 0: a free port, which the server reports.
     command.argv = {"python3",     "-u",      "-m", "http.server", "--bind", "127.0.0.1",
                     "--directory", directory, "0"};
-    command.out = fds[1];
-    command.log = log;
+    command.log = log; // standard output too: command.out stays -1
     command.network = network;
     server.pid = startTied(command);
-    close(fds[1]);
-    server.port = server.pid > 0 ? readPort(fds[0], 20) : 0;
-    close(fds[0]);
+    server.port = server.pid > 0 ? readPort(server, log, 20) : 0;
     if (server.port > 0) return true;
     endGroup(server.pid);
+    return false;
+}
+
+bool pageServerRunning(PageServer &server) {
+    if (server.pid <= 0) return false;
+    int status = 0;
+    pid_t r;
+    while ((r = waitpid(server.pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (r == 0) return true;
+    // Ended (and now reaped): nothing of its group is left to end.
+    server.pid = -1;
     return false;
 }
 

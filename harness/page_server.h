@@ -9,15 +9,18 @@
 
 struct PageServer {
     pid_t pid = -1;
-    int port = 0; // where it listens, on 127.0.0.1
+    int port = 0;    // where it listens, on 127.0.0.1
+    std::string log; // everything it writes: the port it took, then the requests
 };
 
 // Starts the server for `directory`, logging requests to `log`, in the
 // network namespace of `network` when that is > 0 (private_network.h).
-// Returns false, with nothing left running, if it does not listen within
-// 20 seconds.
+// Returns false, with nothing left running, if it ends or does not listen
+// within 20 seconds.
 bool startPageServer(PageServer &server, const std::string &directory, const std::string &log,
                      pid_t network = -1);
+// Whether the server still runs; once it has ended, false from then on.
+bool pageServerRunning(PageServer &server);
 void stopPageServer(PageServer &server);
 
 // The address of `path` (e.g. "tavrolin.html?frames") on the server.

@@ -149,6 +149,7 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
     const double deadline = now() + 60;
     while (!(app.window = findWindow(app.title))) {
         ASSERT_TRUE(isRunning(app)) << name << " ended before showing the page";
+        ASSERT_NO_FATAL_FAILURE(expectServerRunning(b));
         ASSERT_LT(now(), deadline) << "no window \"" << app.title << "\" after 60 s; "
                                    << "the mapped windows are titled: " << mappedTitles();
         nap(0.1);
@@ -170,6 +171,7 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
             app.areaHeight = 150;
             if (drawnPixels(capture(app)) > 0) break;
         }
+        ASSERT_NO_FATAL_FAILURE(expectServerRunning(b));
         if (now() > deadline) {
             window.save(b.folder + "/window.ppm");
             FAIL() << "no 300 x 150 canvas showing the scene after 60 s; the window is in "
@@ -180,6 +182,13 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
     // The keyboard goes to the program once the canvas is clicked. A click
     // without a modifier changes nothing in the program.
     if (options.click) drive(app, 150, 75, "click 1");
+}
+
+void expectServerRunning(Browser &b) {
+    if (b.setup.address != OVER_HTTP || b.server.port == 0) return; // none started
+    ASSERT_TRUE(pageServerRunning(b.server))
+        << "the web server has ended; its log (" << b.server.log << "):\n"
+        << tail(b.server.log, 20);
 }
 
 void closePage(Browser &b) {

@@ -67,6 +67,9 @@ struct PageOptions {
 // window is there).
 // Everything started ends with the test process, however it ends.
 void openPage(Browser &b, const PageSetup &setup, const PageOptions &options = {});
+// Fails the test at once if the page is served over http and the server
+// has ended.
+void expectServerRunning(Browser &b);
 // Ends the browser and the server and removes the profile.
 void closePage(Browser &b);
 // What the server and the browser printed, for a failure's report.
@@ -89,6 +92,9 @@ struct BrowserTest : ::testing::Test {
     Browser browser;
     App &app = browser.app;
     void TearDown() override {
+        // A server that ended during the test is a failure of its own,
+        // whatever the test saw.
+        expectServerRunning(browser);
         if (HasFailure()) std::cerr << browserLogs(browser);
         closePage(browser);
     }
