@@ -1,6 +1,7 @@
 #include "page_server.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -39,6 +40,9 @@ int readPort(PageServer &server, const std::string &log, double seconds) {
 bool startPageServer(PageServer &server, const std::string &directory, const std::string &log,
                      pid_t network) {
     server.log = log;
+    // A log of an earlier server must not be read for this one's port.
+    std::error_code error;
+    std::filesystem::remove(log, error);
     Command command;
     // Port 0: a free port, which the server reports.
     command.argv = {"python3",     "-u",      "-m", "http.server", "--bind", "127.0.0.1",

@@ -1,0 +1,91 @@
+// The page server that the browser tests start: it keeps serving after it
+// has told the port it took, and a test learns at once when it has ended.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <netinet/in.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "harness/clock.h"
+#include "harness/page_server.h"
+
+namespace {
+
+// The status line of the server's answer to "GET /path", or "" if it does
+// not answer.
+std::string statusOf(int port, const std::string &path) {
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return "";
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (connect(s, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+        const std::string request = "GET /" + path + " HTTP/1.0\r\n\r\n";
+        if (write(s, request.data(), request.size()) == ssize_t(request.size())) {
+            char buffer[512];
+            ssize_t n;
+            while (answer.find("\r\n") == std::string::npos &&
+                   (n = read(s, buffer, sizeof buffer)) > 0)
+                answer.append(buffer, size_t(n));
+        }
+    }
+    close(s);
+    return answer.substr(0, answer.find("\r\n"));
+}
+
+struct PageServerTest : ::testing::Test {
+    std::string folder;
+    void SetUp() override {
+        char name[] = TAVROLIN_WEB_TEMP "/server-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr) << TAVROLIN_WEB_TEMP;
+        folder = name;
+        FILE *page = std::fopen((folder + "/page.html").c_str(), "w");
+        ASSERT_NE(page, nullptr);
+        std::fputs("<p>page</p>\n", page);
+        std::fclose(page);
+    }
+    void TearDown() override {
+        if (!HasFailure()) std::filesystem::remove_all(folder);
+    }
+};
+
+// The server announces its port as it starts listening; whoever learns the
+// port must not make the server's next write fail. Many starts in a row, as
+// a run of the browser tests makes, each one answering afterwards.
+TEST_F(PageServerTest, EveryStartKeepsServing) {
+    for (int start = 0; start < 40; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        PageServer server;
+        ASSERT_TRUE(startPageServer(server, folder, folder + "/server.log"));
+        EXPECT_EQ(statusOf(server.port, "page.html"), "HTTP/1.0 200 OK");
+        EXPECT_TRUE(pageServerRunning(server)) << "see " << folder << "/server.log";
+        stopPageServer(server);
+    }
+}
+
+// A server that has ended is seen as ended, by every later question too, and
+// stopping it afterwards is harmless.
+TEST_F(PageServerTest, AnEndedServerIsSeenAtOnce) {
+    PageServer server;
+    ASSERT_TRUE(startPageServer(server, folder, folder + "/server.log"));
+    ASSERT_TRUE(pageServerRunning(server));
+    kill(server.pid, SIGKILL);
+    const double deadline = now() + 10;
+    while (pageServerRunning(server)) {
+        ASSERT_LT(now(), deadline) << "the killed server still counts as running";
+        nap(0.01);
+    }
+    EXPECT_FALSE(pageServerRunning(server));
+    EXPECT_EQ(statusOf(server.port, "page.html"), "");
+    stopPageServer(server);
+    EXPECT_EQ(server.pid, -1);
+}
+
+} // namespace
