@@ -11,9 +11,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app.h"
+#include "support/app.h"
 #include "harness/frame_counter.h"
 #include "harness/process_counts.h"
+
+using harness::now;
 
 namespace {
 
@@ -27,8 +29,8 @@ struct Animation : AppTest {
 
 // CPU time (user + system) the process has used so far, in seconds.
 double cpuSeconds(pid_t pid) {
-    ProcessCounts counts;
-    readProcessCounts(pid, counts);
+    harness::ProcessCounts counts;
+    harness::readProcessCounts(pid, counts);
     return counts.cpuSeconds;
 }
 
@@ -56,10 +58,10 @@ TEST_F(Animation, RunsPausesAndResumes) {
 // the running part takes.
 TEST_F(Animation, PausedUsesAlmostNoCpu) {
     const long RUNNING_FRAMES = 60;
-    FrameCounter frames;
-    ASSERT_TRUE(startCounting(frames, app.window)) << "no DAMAGE extension";
+    harness::FrameCounter frames;
+    ASSERT_TRUE(harness::startCounting(frames, app.window)) << "no DAMAGE extension";
     const double start = cpuSeconds(app.pid);
-    const long drawn = countFrames(frames, RUNNING_FRAMES, 30);
+    const long drawn = harness::countFrames(frames, RUNNING_FRAMES, 30);
     const double running = cpuSeconds(app.pid) - start;
     EXPECT_EQ(drawn, RUNNING_FRAMES) << "frames drawn in 30 s with the animation on";
     EXPECT_GT(running, drawn * 0.002) << "processor seconds for " << drawn << " frames";
@@ -67,10 +69,10 @@ TEST_F(Animation, PausedUsesAlmostNoCpu) {
     // Once the paused picture is steady, the reports of the frames before it
     // have all arrived: take them in, then count what comes while paused.
     pauseConfirmedByExtraSphere(app, 40);
-    const long before = countFrames(frames, LONG_MAX, 0.2);
+    const long before = harness::countFrames(frames, LONG_MAX, 0.2);
     const double paused = cpuDuring(app.pid, 2);
-    const long after = countFrames(frames, LONG_MAX, 0.2);
-    stopCounting(frames);
+    const long after = harness::countFrames(frames, LONG_MAX, 0.2);
+    harness::stopCounting(frames);
     EXPECT_EQ(after - before, 0) << "frames drawn while paused";
     EXPECT_LT(paused, 0.06) << "processor seconds in 2 s paused: the program should sleep";
 }

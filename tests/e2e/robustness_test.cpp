@@ -13,8 +13,11 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "app.h"
+#include "support/app.h"
 #include "harness/frame_counter.h"
+
+using harness::nap;
+using harness::now;
 
 namespace {
 
@@ -101,10 +104,10 @@ TEST_F(Robustness, SoakKeepsMemoryFlatAndKeepsAnimating) {
     const long ALLOWANCE_KB = 512;
     ASSERT_NO_FATAL_FAILURE(
         startApp(app, "", Launch{"", {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0"}}));
-    FrameCounter frames;
-    ASSERT_TRUE(startCounting(frames, app.window)) << "no DAMAGE extension";
+    harness::FrameCounter frames;
+    ASSERT_TRUE(harness::startCounting(frames, app.window)) << "no DAMAGE extension";
     const double start = now();
-    long counted = countFrames(frames, WARM_UP_FRAMES, 60);
+    long counted = harness::countFrames(frames, WARM_UP_FRAMES, 60);
     EXPECT_EQ(counted, WARM_UP_FRAMES) << "frames of the warm-up seen in a minute";
 
     std::vector<long> samples;
@@ -115,9 +118,9 @@ TEST_F(Robustness, SoakKeepsMemoryFlatAndKeepsAnimating) {
         if (kb <= 0) break;
         samples.push_back(kb);
         times.push_back(now() - start);
-        counted = countFrames(frames, counted + FRAMES_PER_SAMPLE, SAMPLE_SECONDS);
+        counted = harness::countFrames(frames, counted + FRAMES_PER_SAMPLE, SAMPLE_SECONDS);
     }
-    stopCounting(frames);
+    harness::stopCounting(frames);
     std::ostringstream all;
     for (size_t i = 0; i < samples.size(); ++i)
         all << samples[i] << (i % 10 == 9 ? " |" : "") << ' ';

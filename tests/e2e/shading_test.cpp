@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "app.h"
-#include "lighting.h"
+#include "support/app.h"
+#include "support/lighting.h"
 
 namespace {
 

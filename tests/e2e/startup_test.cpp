@@ -2,7 +2,9 @@
 // spheres, and the picture after a resize.
 #include <gtest/gtest.h>
 
-#include "app.h"
+#include "support/app.h"
+
+using harness::now;
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
-#include "lighting.h"
+#include "support/app.h"
+#include "support/lighting.h"
 
 namespace {
 

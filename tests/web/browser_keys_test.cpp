@@ -7,10 +7,12 @@
 
 #include <string>
 
-#include "app.h"
+#include "support/app.h"
 #include "browser.h"
-#include "lighting.h"
+#include "support/lighting.h"
 #include "page_words.h"
+
+using harness::nap;
 
 namespace {
 

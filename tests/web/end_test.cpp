@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
+#include "support/app.h"
 #include "browser.h"
+
+using harness::nap;
 
 namespace {
 

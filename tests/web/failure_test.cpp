@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
+#include "support/app.h"
 #include "browser.h"
 #include "page_words.h"
 
@@ -49,7 +49,8 @@ std::vector<FailureCase> failureCases() {
     std::vector<FailureCase> cases;
     for (const PageSetup &setup : everyBrowser(OVER_HTTP))
         for (const Failure &f : FAILURES)
-            if (f.webgl || browserCanTurnWebGLOff(setup.browser)) cases.push_back({setup, f});
+            if (f.webgl || harness::browserCanTurnWebGLOff(setup.browser))
+                cases.push_back({setup, f});
     return cases;
 }
 

@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
+#include "support/app.h"
 #include "browser.h"
-#include "lighting.h"
+#include "support/lighting.h"
+
+using harness::nap;
+using harness::now;
 
 namespace {
 

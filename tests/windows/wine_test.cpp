@@ -21,8 +21,8 @@
 #include <sstream>
 #include <string>
 
-#include "app.h"
-#include "lighting.h"
+#include "support/app.h"
+#include "support/lighting.h"
 // After gtest and the helpers: Xlib defines macros such as None and Bool.
 #include <X11/Xlib.h>
 

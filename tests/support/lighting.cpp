@@ -1,4 +1,4 @@
-#include "lighting.h"
+#include "support/lighting.h"
 
 #include <algorithm>
 #include <cmath>
