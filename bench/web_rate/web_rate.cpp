@@ -24,13 +24,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "harness/browsers.h"
 #include "harness/clock.h"
+#include "harness/frame_report.h"
 #include "harness/page_server.h"
 #include "harness/private_network.h"
 #include "harness/process_counts.h"
@@ -46,24 +46,6 @@ namespace {
 const int WIDTH = 700, HEIGHT = 500;
 // Frames a page draws before counting starts.
 const long WARM_UP_FRAMES = 30;
-
-struct Report {
-    long frames = -1;
-    double ms = 0; // the page's clock
-};
-
-// The page's latest report in the server's log, from byte `from` on.
-Report latestReport(const std::string &log, std::streamoff from) {
-    std::ifstream in(log);
-    in.seekg(from);
-    const std::regex report("GET /frames\\?count=([0-9]+)&ms=([0-9]+)");
-    Report last;
-    std::string line;
-    std::smatch m;
-    while (std::getline(in, line))
-        if (std::regex_search(line, m, report)) last = {std::stol(m[1]), std::stod(m[2])};
-    return last;
-}
 
 // Processor time of `root` and all its descendants, in seconds.
 double treeCpuSeconds(pid_t root) {
@@ -118,7 +100,7 @@ bool measurePage(const Setting &s, const Start &start, int round, WindowRun &run
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::error_code error;
-    const std::streamoff from = std::streamoff(std::filesystem::file_size(s.serverLog, error));
+    const long from = long(std::filesystem::file_size(s.serverLog, error));
     harness::BrowserStart how;
     how.address = harness::pageAddress(s.server, start.page + "?frames");
     how.profile = folder + "/profile";
@@ -134,8 +116,9 @@ bool measurePage(const Setting &s, const Start &start, int round, WindowRun &run
     }
     bool ok = false;
     const double deadline = now() + 60;
-    Report first;
-    while (now() < deadline && (first = latestReport(s.serverLog, from)).frames < WARM_UP_FRAMES)
+    harness::FrameReport first;
+    while (now() < deadline &&
+           (first = harness::latestFrameReport(s.serverLog, from)).frames < WARM_UP_FRAMES)
         nap(0.1);
     if (first.frames < WARM_UP_FRAMES) {
         std::fprintf(stderr, "web_rate: %s drew under %ld frames in 60 s (see %s)\n",
@@ -144,7 +127,7 @@ bool measurePage(const Setting &s, const Start &start, int round, WindowRun &run
         const double cpu0 = treeCpuSeconds(browser.browser);
         nap(s.span);
         const double cpu1 = treeCpuSeconds(browser.browser);
-        const Report last = latestReport(s.serverLog, from);
+        const harness::FrameReport last = harness::latestFrameReport(s.serverLog, from);
         const long frames = last.frames - first.frames;
         ok = frames > 0 && last.ms > first.ms;
         if (ok) {

@@ -14,14 +14,13 @@
 #include <unistd.h>
 
 #include "support/app.h"
+#include "support/scene_sizes.h"
 #include "harness/frame_counter.h"
 
 using harness::nap;
 using harness::now;
 
 namespace {
-
-const float R0 = 8, L0 = 37; // default turn radius and straight length
 
 float lapLength(float R, float L) {
     return 2 * L + 6.28318 * R;
@@ -386,9 +385,9 @@ TEST_F(Robustness, TinyValuesAndBackAgain) {
 
     for (const char *k : {"a", "d", "r", "v"})
         keyRepeated(app, k, PRESSES, 1);
-    const Picture back = pauseConfirmedByExtraSphere(app, 40);
+    const Picture back = pauseConfirmedByExtraSphere(app, SPHERES);
     ASSERT_TRUE(isRunning(app));
-    EXPECT_EQ(spheresOnTrack(back, 40, afterKeys(R, PRESSES), afterKeys(L, PRESSES)), "");
+    EXPECT_EQ(spheresOnTrack(back, SPHERES, afterKeys(R, PRESSES), afterKeys(L, PRESSES)), "");
 }
 
 // From the defaults, 700 presses of v take the speed past the lap length:
@@ -396,7 +395,7 @@ TEST_F(Robustness, TinyValuesAndBackAgain) {
 // spheres. They keep moving and stay on the drawn track.
 TEST_F(Robustness, SpeedBeyondTheLapKeepsSpheresOnTheTrack) {
     const int FASTER = 700, FEWER = 15, SHORTER_TURNS = 30, SHORTER_STRAIGHTS = 50;
-    ASSERT_GT(afterKeys(0.2f, FASTER), lapLength(R0, L0));
+    ASSERT_GT(afterKeys(SPEED0, FASTER), lapLength(R0, L0));
     ASSERT_NO_FATAL_FAILURE(startApp(app));
     // 25 spheres stay apart on the shrunken track as well.
     keyRepeated(app, "minus", FEWER, 1);
@@ -410,7 +409,7 @@ TEST_F(Robustness, SpeedBeyondTheLapKeepsSpheresOnTheTrack) {
     keyRepeated(app, "R", SHORTER_TURNS, 1);
     keyRepeated(app, "D", SHORTER_STRAIGHTS, 1);
     const float R = afterKeys(R0, -SHORTER_TURNS), L = afterKeys(L0, -SHORTER_STRAIGHTS);
-    ASSERT_GT(afterKeys(0.2f, FASTER), lapLength(R, L));
+    ASSERT_GT(afterKeys(SPEED0, FASTER), lapLength(R, L));
     for (int sample = 0; sample < 3; ++sample) {
         const Picture p = pauseConfirmedByExtraSphere(app, 25);
         ASSERT_TRUE(isRunning(app));

@@ -11,10 +11,9 @@
 
 #include "support/app.h"
 #include "support/lighting.h"
+#include "support/scene_sizes.h"
 
 namespace {
-
-const int SPHERES = 40;
 
 // A view of the paused scene: keys typed after the pause, and the turn and
 // sphere radius they give.

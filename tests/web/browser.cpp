@@ -19,12 +19,17 @@ bool isSceneGrey(const Picture &p, int x, int y) {
     return c[0] == BACKGROUND && c[1] == BACKGROUND && c[2] == BACKGROUND;
 }
 
+// The last `lines` lines of a log, for a failure's report. Left out:
+// Chromium's "Failed to connect to the bus" errors, some thirty in a run of
+// forty-odd lines, as it finds no system bus in a container and is given no
+// session bus (only Firefox and Epiphany get one); they would push every
+// other line out of the report. Other lines about the bus stay.
 std::string tail(const std::string &path, size_t lines) {
     std::ifstream in(path);
     std::vector<std::string> kept;
     std::string line;
     while (std::getline(in, line))
-        if (line.find("dbus") == std::string::npos) kept.push_back(line);
+        if (line.find("Failed to connect to the bus") == std::string::npos) kept.push_back(line);
     std::string out;
     for (size_t i = kept.size() > lines ? kept.size() - lines : 0; i < kept.size(); ++i)
         out += "    " + kept[i] + "\n";

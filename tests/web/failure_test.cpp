@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "support/app.h"
+#include "support/scene_sizes.h"
 #include "browser.h"
 #include "page_words.h"
 
 namespace {
 
-const int SPHERES = 40;
-const double R = 8, L = 37;
+const double R = R0, L = L0;
 
 struct Failure {
     const char *name;
