@@ -1,4 +1,4 @@
-#include "browsers.h"
+#include "harness/browsers.h"
 
 #include <filesystem>
 #include <fstream>
@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "clock.h"
-#include "processes.h"
+#include "harness/clock.h"
+#include "harness/processes.h"
+
+namespace harness {
 
 namespace {
 
@@ -132,21 +134,24 @@ user_pref("browser.urlbar.suggest.quicksuggest.sponsored", false);
 user_pref("browser.urlbar.suggest.quicksuggest.nonsponsored", false);
 user_pref("browser.discovery.enabled", false);
 user_pref("extensions.pocket.enabled", false);
-// Anything else to a proxy where nothing listens; 127.0.0.1 directly.
-user_pref("network.proxy.type", 1);
-user_pref("network.proxy.http", "127.0.0.1");
-user_pref("network.proxy.http_port", 9);
-user_pref("network.proxy.ssl", "127.0.0.1");
-user_pref("network.proxy.ssl_port", 9);
-user_pref("network.proxy.socks", "127.0.0.1");
-user_pref("network.proxy.socks_port", 9);
-user_pref("network.proxy.socks_remote_dns", true);
-user_pref("network.proxy.no_proxies_on", "localhost, 127.0.0.1");
-user_pref("network.proxy.allow_hijacking_localhost", false);
 // The page is served over plain http from 127.0.0.1.
 user_pref("dom.security.https_first", false);
 user_pref("dom.security.https_only_mode", false);
 )";
+
+// The rest of Firefox's settings: anything else to the proxy where nothing
+// listens; 127.0.0.1 directly.
+std::string firefoxProxyPrefs() {
+    std::string prefs = "// Anything else to a proxy where nothing listens; 127.0.0.1 directly.\n"
+                        "user_pref(\"network.proxy.type\", 1);\n";
+    for (const char *kind : {"http", "ssl", "socks"})
+        prefs += "user_pref(\"network.proxy." + std::string(kind) + "\", \"" + PROXY_HOST +
+                 "\");\nuser_pref(\"network.proxy." + kind + "_port\", " +
+                 std::to_string(PROXY_PORT) + ");\n";
+    return prefs + "user_pref(\"network.proxy.socks_remote_dns\", true);\n"
+                   "user_pref(\"network.proxy.no_proxies_on\", \"localhost, 127.0.0.1\");\n"
+                   "user_pref(\"network.proxy.allow_hijacking_localhost\", false);\n";
+}
 
 // Epiphany's settings, in the GSettings key file its profile is given:
 // no default-browser question, session restore, ad-block filter downloads,
@@ -331,7 +336,7 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
                                  "\"screenX\":\"0\",\"screenY\":\"0\",\"width\":\"" +
                                  std::to_string(s.width) + "\",\"height\":\"" +
                                  std::to_string(s.height) + "\",\"sizemode\":\"normal\"}}}";
-        const std::string prefs = std::string(FIREFOX_PREFS) +
+        const std::string prefs = std::string(FIREFOX_PREFS) + firefoxProxyPrefs() +
                                   (s.webgl ? ""
                                            : "// This run shows a browser without "
                                              "WebGL.\nuser_pref(\"webgl.disabled\", true);\n");
@@ -375,3 +380,5 @@ void stopBrowser(BrowserProcesses &b) {
     endGroup(b.browser);
     endGroup(b.bus);
 }
+
+} // namespace harness

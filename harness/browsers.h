@@ -10,6 +10,8 @@
 #include <string>
 #include <sys/types.h>
 
+namespace harness {
+
 enum BrowserKind { CHROMIUM, FIREFOX, EPIPHANY };
 const BrowserKind ALL_BROWSERS[] = {CHROMIUM, FIREFOX, EPIPHANY};
 
@@ -45,3 +47,5 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &sta
                   std::string &problem);
 // Ends the browser with all its processes, and its bus.
 void stopBrowser(BrowserProcesses &b);
+
+} // namespace harness

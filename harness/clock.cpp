@@ -1,7 +1,9 @@
-#include "clock.h"
+#include "harness/clock.h"
 
 #include <ctime>
 #include <unistd.h>
+
+namespace harness {
 
 double now() {
     timespec t;
@@ -12,3 +14,5 @@ double now() {
 void nap(double seconds) {
     usleep(useconds_t(seconds * 1e6));
 }
+
+} // namespace harness

@@ -2,6 +2,10 @@
 // clock, which no change of the wall clock moves.
 #pragma once
 
+namespace harness {
+
 double now();
 // Sleeps for `seconds`.
 void nap(double seconds);
+
+} // namespace harness

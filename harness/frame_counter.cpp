@@ -1,10 +1,12 @@
-#include "frame_counter.h"
+#include "harness/frame_counter.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 
-#include "clock.h"
+#include "harness/clock.h"
+
+namespace harness {
 
 bool startCounting(FrameCounter &counter, unsigned long window) {
     Display *d = XOpenDisplay(nullptr);
@@ -52,3 +54,5 @@ void stopCounting(FrameCounter &counter) {
     XCloseDisplay(counter.display);
     counter.display = nullptr;
 }
+
+} // namespace harness

@@ -4,6 +4,8 @@
 
 struct _XDisplay;
 
+namespace harness {
+
 struct FrameCounter {
     _XDisplay *display = nullptr; // a connection of the counter's own
     unsigned long window = 0;
@@ -22,3 +24,5 @@ bool startCounting(FrameCounter &counter, unsigned long window);
 long countFrames(FrameCounter &counter, long frames, double seconds);
 
 void stopCounting(FrameCounter &counter);
+
+} // namespace harness

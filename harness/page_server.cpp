@@ -1,4 +1,4 @@
-#include "page_server.h"
+#include "harness/page_server.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -7,8 +7,10 @@
 #include <sstream>
 #include <sys/wait.h>
 
-#include "clock.h"
-#include "processes.h"
+#include "harness/clock.h"
+#include "harness/processes.h"
+
+namespace harness {
 
 namespace {
 
@@ -76,3 +78,5 @@ void stopPageServer(PageServer &server) {
 std::string pageAddress(const PageServer &server, const std::string &path) {
     return "http://127.0.0.1:" + std::to_string(server.port) + "/" + path;
 }
+
+} // namespace harness

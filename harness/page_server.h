@@ -7,6 +7,8 @@
 #include <string>
 #include <sys/types.h>
 
+namespace harness {
+
 struct PageServer {
     pid_t pid = -1;
     int port = 0;    // where it listens, on 127.0.0.1
@@ -25,3 +27,5 @@ void stopPageServer(PageServer &server);
 
 // The address of `path` (e.g. "tavrolin.html?frames") on the server.
 std::string pageAddress(const PageServer &server, const std::string &path);
+
+} // namespace harness

@@ -9,6 +9,8 @@
 #include <sys/types.h>
 #include <vector>
 
+namespace harness {
+
 struct PrivateNetwork {
     pid_t holder = -1;
     std::string problem; // why there is none, when holder is -1
@@ -23,3 +25,5 @@ void stopPrivateNetwork(PrivateNetwork &network);
 // The network interfaces that the process `pid` sees, from
 // /proc/PID/net/dev (e.g. {"lo"} inside the namespace).
 std::vector<std::string> networkInterfaces(pid_t pid);
+
+} // namespace harness

@@ -1,9 +1,11 @@
-#include "process_counts.h"
+#include "harness/process_counts.h"
 
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+
+namespace harness {
 
 bool readProcessCounts(pid_t pid, ProcessCounts &counts) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -25,3 +27,5 @@ bool readProcessCounts(pid_t pid, ProcessCounts &counts) {
     counts.cpuSeconds = double(ticks) / double(sysconf(_SC_CLK_TCK));
     return true;
 }
+
+} // namespace harness

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+namespace harness {
+
 // What all threads of a process have used so far, from /proc/<pid>/stat.
 struct ProcessCounts {
     long minorFaults = 0;
@@ -11,3 +13,5 @@ struct ProcessCounts {
 };
 // False when the process cannot be read.
 bool readProcessCounts(pid_t pid, ProcessCounts &counts);
+
+} // namespace harness

@@ -1,7 +1,9 @@
-#include "x_windows.h"
+#include "harness/x_windows.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+namespace harness {
 
 static int ignoreXError(Display *, XErrorEvent *) {
     return 0;
@@ -60,3 +62,5 @@ static Window findWindowBelow(Display *d, Window parent, const std::string &titl
 unsigned long findWindow(Display *d, const std::string &title, TitleMatch match) {
     return findWindowBelow(d, DefaultRootWindow(d), title, match, 3);
 }
+
+} // namespace harness

@@ -6,6 +6,8 @@
 
 struct _XDisplay;
 
+namespace harness {
+
 // Keeps X errors from ending the process: a program's window may go away
 // between two requests about it, when the program ends or is killed.
 void ignoreXErrors();
@@ -24,3 +26,5 @@ enum TitleMatch {
 // or, under a window manager, inside the frame the manager adds (at most
 // three deep). 0 when there is none.
 unsigned long findWindow(_XDisplay *d, const std::string &title, TitleMatch match = TITLE_EXACT);
+
+} // namespace harness

@@ -4,7 +4,8 @@
 // a swap synchronised with the screen lets the program take one step per
 // frame; here the idle function runs once per animation frame of the
 // browser, and the display function (when a redisplay is posted) right
-// after it in the same frame: one step per frame shown.
+// after it in the same frame: one step per frame shown, counted in
+// Module.stepCount (see the top of shell.html).
 mergeInto(LibraryManager.library, {
   $WebLoop__deps: ['$GLUT', '$callUserCallback'],
   $WebLoop: {

@@ -1,7 +1,9 @@
 // The browser side of GLUT's window (see window.cpp): keys and motion
 // delivered as freeglut delivers them on the desktop, the canvas's own
 // context menu kept away, GL's initial current normal, frames counted for
-// the page, the loss of the GL context, and the end of the program.
+// the page, the loss of the GL context, and the end of the program. The
+// Module fields it sets and calls are the page's contract, listed at the top
+// of shell.html.
 mergeInto(LibraryManager.library, {
   $WebWindow__deps: ['$GLUT', '$Browser'],
   $WebWindow: {

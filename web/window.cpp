@@ -13,6 +13,9 @@
 //    GLUT's event handling stops, then the runtime ends for certain, which
 //    stops the loop, leaves the canvas with its last picture and tells the
 //    page (Module.onExit).
+//
+// What the page and the program share on Module is listed at the top of
+// shell.html.
 #include <GL/glut.h>
 #include <emscripten.h>
 

@@ -5,13 +5,17 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
-#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include "clock.h"
-#include "frame_counter.h"
-#include "process_counts.h"
-#include "x_windows.h"
+#include "harness/clock.h"
+#include "harness/frame_counter.h"
+#include "harness/process_counts.h"
+#include "harness/processes.h"
+#include "harness/x_windows.h"
+
+using harness::nap;
+using harness::now;
 
 // Frames the heap needs to reach its working size before counting.
 static const long WARM_UP_FRAMES = 30;
@@ -22,7 +26,7 @@ static const long WARM_UP_FRAMES = 30;
 static Window waitForSceneWindow(Display *d, pid_t pid, double limit) {
     const double deadline = now() + limit;
     while (now() < deadline) {
-        if (const Window w = findWindow(d, "Tavrolin", TITLE_PREFIX)) return w;
+        if (const Window w = harness::findWindow(d, "Tavrolin", harness::TITLE_PREFIX)) return w;
         int status;
         if (waitpid(pid, &status, WNOHANG) == pid) return 0;
         nap(0.01);
@@ -39,39 +43,35 @@ bool measureStart(Display *d, const char *who, const std::string &program,
 bool measureCommand(Display *d, const char *who, const std::vector<std::string> &command,
                     const std::vector<std::string> &env, double span, WindowRun &run) {
     const std::string &program = command[0];
-    std::vector<std::string> words = command;
-    std::vector<char *> argv, envp;
-    for (std::string &w : words)
-        argv.push_back(&w[0]);
-    argv.push_back(nullptr);
-    std::vector<std::string> variables = env;
-    for (std::string &v : variables)
-        envp.push_back(&v[0]);
-    envp.push_back(nullptr);
-
-    pid_t pid;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) {
+    harness::Command start;
+    start.argv = command;
+    start.env = env;
+    start.inheritEnvironment = false;
+    // Its output goes where the benchmark's own does.
+    start.out = STDOUT_FILENO;
+    const pid_t pid = harness::startTied(start);
+    if (pid <= 0) {
         std::fprintf(stderr, "%s: cannot start %s\n", who, program.c_str());
         return false;
     }
     bool ok = false;
     const Window window = waitForSceneWindow(d, pid, 30);
-    FrameCounter counter;
+    harness::FrameCounter counter;
     if (!window) {
         std::fprintf(stderr, "%s: %s showed no window\n", who, program.c_str());
-    } else if (!startCounting(counter, window)) {
+    } else if (!harness::startCounting(counter, window)) {
         std::fprintf(stderr, "%s: the display has no DAMAGE extension\n", who);
-    } else if (countFrames(counter, WARM_UP_FRAMES, 30) < WARM_UP_FRAMES) {
+    } else if (harness::countFrames(counter, WARM_UP_FRAMES, 30) < WARM_UP_FRAMES) {
         std::fprintf(stderr, "%s: %s drew under %ld frames in 30 s\n", who, program.c_str(),
                      WARM_UP_FRAMES);
     } else {
-        ProcessCounts before, after;
+        harness::ProcessCounts before, after;
         const double t0 = now();
-        const bool readBefore = readProcessCounts(pid, before);
+        const bool readBefore = harness::readProcessCounts(pid, before);
         const long frames0 = counter.frames;
-        countFrames(counter, LONG_MAX, span);
+        harness::countFrames(counter, LONG_MAX, span);
         const double t1 = now();
-        const bool readAfter = readProcessCounts(pid, after);
+        const bool readAfter = harness::readProcessCounts(pid, after);
         const long frames = counter.frames - frames0;
         ok = frames > 0 && readBefore && readAfter;
         if (ok) {
@@ -82,13 +82,13 @@ bool measureCommand(Display *d, const char *who, const std::vector<std::string> 
             std::fprintf(stderr, "%s: no frame of %s counted\n", who, program.c_str());
         }
     }
-    stopCounting(counter);
+    harness::stopCounting(counter);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     // The next start must not find this window: wait until the server has
     // forgotten it.
     const double gone = now() + 10;
-    while (findWindow(d, "Tavrolin", TITLE_PREFIX) && now() < gone)
+    while (harness::findWindow(d, "Tavrolin", harness::TITLE_PREFIX) && now() < gone)
         nap(0.01);
     return ok;
 }
@@ -99,6 +99,6 @@ Display *openWatchedDisplay(const char *who) {
         std::fprintf(stderr, "%s: cannot open the display (DISPLAY not set?)\n", who);
         return nullptr;
     }
-    ignoreXErrors();
+    harness::ignoreXErrors();
     return d;
 }

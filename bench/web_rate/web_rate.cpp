@@ -24,18 +24,21 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "browsers.h"
-#include "clock.h"
-#include "page_server.h"
-#include "private_network.h"
-#include "process_counts.h"
+#include "harness/browsers.h"
+#include "harness/clock.h"
+#include "harness/frame_report.h"
+#include "harness/page_server.h"
+#include "harness/private_network.h"
+#include "harness/process_counts.h"
 #include "ratio_spread.h"
 #include "window_run.h"
+
+using harness::nap;
+using harness::now;
 
 namespace {
 
@@ -43,24 +46,6 @@ namespace {
 const int WIDTH = 700, HEIGHT = 500;
 // Frames a page draws before counting starts.
 const long WARM_UP_FRAMES = 30;
-
-struct Report {
-    long frames = -1;
-    double ms = 0; // the page's clock
-};
-
-// The page's latest report in the server's log, from byte `from` on.
-Report latestReport(const std::string &log, std::streamoff from) {
-    std::ifstream in(log);
-    in.seekg(from);
-    const std::regex report("GET /frames\\?count=([0-9]+)&ms=([0-9]+)");
-    Report last;
-    std::string line;
-    std::smatch m;
-    while (std::getline(in, line))
-        if (std::regex_search(line, m, report)) last = {std::stol(m[1]), std::stod(m[2])};
-    return last;
-}
 
 // Processor time of `root` and all its descendants, in seconds.
 double treeCpuSeconds(pid_t root) {
@@ -85,8 +70,8 @@ double treeCpuSeconds(pid_t root) {
         pid_t p = pid;
         while (p > 1 && p != root)
             p = parents.count(p) ? parents[p] : 0;
-        ProcessCounts counts;
-        if (p == root && readProcessCounts(pid, counts)) total += counts.cpuSeconds;
+        harness::ProcessCounts counts;
+        if (p == root && harness::readProcessCounts(pid, counts)) total += counts.cpuSeconds;
     }
     return total;
 }
@@ -95,13 +80,13 @@ double treeCpuSeconds(pid_t root) {
 struct Start {
     std::string label;
     bool native = false;
-    BrowserKind browser = CHROMIUM;
+    harness::BrowserKind browser = harness::CHROMIUM;
     std::string page; // the served file
 };
 
 struct Setting {
     std::string work, serverLog;
-    PageServer server;
+    harness::PageServer server;
     pid_t network = -1;
     double span = 5;
 };
@@ -111,28 +96,29 @@ struct Setting {
 // the browser's processes per frame.
 bool measurePage(const Setting &s, const Start &start, int round, WindowRun &run) {
     const std::string folder =
-        s.work + "/web-rate-" + std::to_string(round) + "-" + browserName(start.browser);
+        s.work + "/web-rate-" + std::to_string(round) + "-" + harness::browserName(start.browser);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::error_code error;
-    const std::streamoff from = std::streamoff(std::filesystem::file_size(s.serverLog, error));
-    BrowserStart how;
-    how.address = pageAddress(s.server, start.page + "?frames");
+    const long from = long(std::filesystem::file_size(s.serverLog, error));
+    harness::BrowserStart how;
+    how.address = harness::pageAddress(s.server, start.page + "?frames");
     how.profile = folder + "/profile";
     how.width = WIDTH;
     how.height = HEIGHT;
     how.log = folder + "/browser.log";
     how.network = s.network;
-    BrowserProcesses browser;
+    harness::BrowserProcesses browser;
     std::string problem;
-    if (!startBrowser(browser, start.browser, how, problem)) {
+    if (!harness::startBrowser(browser, start.browser, how, problem)) {
         std::fprintf(stderr, "web_rate: %s\n", problem.c_str());
         return false;
     }
     bool ok = false;
     const double deadline = now() + 60;
-    Report first;
-    while (now() < deadline && (first = latestReport(s.serverLog, from)).frames < WARM_UP_FRAMES)
+    harness::FrameReport first;
+    while (now() < deadline &&
+           (first = harness::latestFrameReport(s.serverLog, from)).frames < WARM_UP_FRAMES)
         nap(0.1);
     if (first.frames < WARM_UP_FRAMES) {
         std::fprintf(stderr, "web_rate: %s drew under %ld frames in 60 s (see %s)\n",
@@ -141,7 +127,7 @@ bool measurePage(const Setting &s, const Start &start, int round, WindowRun &run
         const double cpu0 = treeCpuSeconds(browser.browser);
         nap(s.span);
         const double cpu1 = treeCpuSeconds(browser.browser);
-        const Report last = latestReport(s.serverLog, from);
+        const harness::FrameReport last = harness::latestFrameReport(s.serverLog, from);
         const long frames = last.frames - first.frames;
         ok = frames > 0 && last.ms > first.ms;
         if (ok) {
@@ -152,7 +138,7 @@ bool measurePage(const Setting &s, const Start &start, int round, WindowRun &run
                          folder.c_str());
         }
     }
-    stopBrowser(browser);
+    harness::stopBrowser(browser);
     if (ok) std::filesystem::remove_all(folder);
     return ok;
 }
@@ -197,10 +183,10 @@ int main(int argc, char **argv) {
         else
             args.push_back(argv[i]);
     }
-    std::vector<BrowserKind> browsers;
+    std::vector<harness::BrowserKind> browsers;
     for (const std::string &name : splitCommas(browserList))
-        for (BrowserKind kind : ALL_BROWSERS)
-            if (name == browserName(kind)) browsers.push_back(kind);
+        for (harness::BrowserKind kind : harness::ALL_BROWSERS)
+            if (name == harness::browserName(kind)) browsers.push_back(kind);
     if (args.size() != 2 || rounds < 1 || !(s.span > 0) || browsers.empty() ||
         browsers.size() != splitCommas(browserList).size()) {
         std::fprintf(stderr, "usage: web_rate [--rounds=N] [--seconds=S] [--work=DIR] "
@@ -226,24 +212,25 @@ int main(int argc, char **argv) {
     if (!d) return 1;
     // Nothing the server or the browsers send can leave 127.0.0.1 where the
     // machine allows a network of their own.
-    PrivateNetwork network;
-    if (startPrivateNetwork(network))
+    harness::PrivateNetwork network;
+    if (harness::startPrivateNetwork(network))
         s.network = network.holder;
     else
         std::printf("note: the browsers run in the machine's network: %s\n",
                     network.problem.c_str());
     s.serverLog = s.work + "/web-rate-server.log";
-    if (!startPageServer(s.server, site, s.serverLog, s.network)) {
+    if (!harness::startPageServer(s.server, site, s.serverLog, s.network)) {
         std::fprintf(stderr, "web_rate: the web server did not start\n");
         return 1;
     }
 
-    std::vector<Start> starts{{"native program", true, CHROMIUM, ""}};
-    for (BrowserKind kind : browsers) {
-        starts.push_back({std::string("page, ") + browserName(kind), false, kind, "tavrolin.html"});
+    std::vector<Start> starts{{"native program", true, harness::CHROMIUM, ""}};
+    for (harness::BrowserKind kind : browsers) {
+        starts.push_back(
+            {std::string("page, ") + harness::browserName(kind), false, kind, "tavrolin.html"});
         if (withPlain)
-            starts.push_back(
-                {std::string("plain, ") + browserName(kind), false, kind, "plain_webgl.html"});
+            starts.push_back({std::string("plain, ") + harness::browserName(kind), false, kind,
+                              "plain_webgl.html"});
     }
     std::printf("The page in each browser (WebGL in software) beside the native program%s,"
                 " 300 x 150, 40 spheres:\n%d rounds of %.1f s per start, after %ld frames of"
@@ -260,7 +247,7 @@ int main(int argc, char **argv) {
             const bool ok = starts[i].native ? measureStart(d, "web_rate", args[0], {}, s.span, run)
                                              : measurePage(s, starts[i], round + 1, run);
             if (!ok) {
-                stopPageServer(s.server);
+                harness::stopPageServer(s.server);
                 return 1;
             }
             runs[i].push_back(run);
@@ -269,8 +256,8 @@ int main(int argc, char **argv) {
             std::fflush(stdout);
         }
     }
-    stopPageServer(s.server);
-    stopPrivateNetwork(network);
+    harness::stopPageServer(s.server);
+    harness::stopPrivateNetwork(network);
 
     std::printf("\n%-24s %10s %14s\n", "start", "frames/s", "CPU ms/frame");
     for (size_t i = 0; i < starts.size(); ++i) {
@@ -286,7 +273,7 @@ int main(int argc, char **argv) {
     std::printf("%-36s %7s   %s\n", "frames/s ratio, per round", "median", "95 % interval");
     for (size_t i = 1; i < starts.size(); ++i) {
         if (starts[i].page != "tavrolin.html") continue;
-        const std::string name = browserName(starts[i].browser);
+        const std::string name = harness::browserName(starts[i].browser);
         std::vector<double> native, plainRatios;
         for (int r = 0; r < rounds; ++r) {
             native.push_back(runs[i][r].fps / runs[0][r].fps);

@@ -11,9 +11,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app.h"
+#include "support/app.h"
+#include "support/scene_sizes.h"
 #include "harness/frame_counter.h"
 #include "harness/process_counts.h"
+
+using harness::now;
 
 namespace {
 
@@ -27,8 +30,8 @@ struct Animation : AppTest {
 
 // CPU time (user + system) the process has used so far, in seconds.
 double cpuSeconds(pid_t pid) {
-    ProcessCounts counts;
-    readProcessCounts(pid, counts);
+    harness::ProcessCounts counts;
+    harness::readProcessCounts(pid, counts);
     return counts.cpuSeconds;
 }
 
@@ -42,7 +45,7 @@ double cpuDuring(pid_t pid, double seconds) {
 TEST_F(Animation, RunsPausesAndResumes) {
     const Picture running = capture(app);
     EXPECT_FALSE(waitUntilPictureChanges(app, running).empty()) << "the spheres do not move";
-    const Picture paused = pauseConfirmedByExtraSphere(app, 40);
+    const Picture paused = pauseConfirmedByExtraSphere(app, SPHERES);
     usleep(1000000);
     EXPECT_TRUE(capture(app) == paused) << "the picture changed while paused";
     key(app, "space");
@@ -56,26 +59,24 @@ TEST_F(Animation, RunsPausesAndResumes) {
 // the running part takes.
 TEST_F(Animation, PausedUsesAlmostNoCpu) {
     const long RUNNING_FRAMES = 60;
-    FrameCounter frames;
-    ASSERT_TRUE(startCounting(frames, app.window)) << "no DAMAGE extension";
+    harness::FrameCounter frames;
+    ASSERT_TRUE(harness::startCounting(frames, app.window)) << "no DAMAGE extension";
     const double start = cpuSeconds(app.pid);
-    const long drawn = countFrames(frames, RUNNING_FRAMES, 30);
+    const long drawn = harness::countFrames(frames, RUNNING_FRAMES, 30);
     const double running = cpuSeconds(app.pid) - start;
     EXPECT_EQ(drawn, RUNNING_FRAMES) << "frames drawn in 30 s with the animation on";
     EXPECT_GT(running, drawn * 0.002) << "processor seconds for " << drawn << " frames";
 
     // Once the paused picture is steady, the reports of the frames before it
     // have all arrived: take them in, then count what comes while paused.
-    pauseConfirmedByExtraSphere(app, 40);
-    const long before = countFrames(frames, LONG_MAX, 0.2);
+    pauseConfirmedByExtraSphere(app, SPHERES);
+    const long before = harness::countFrames(frames, LONG_MAX, 0.2);
     const double paused = cpuDuring(app.pid, 2);
-    const long after = countFrames(frames, LONG_MAX, 0.2);
-    stopCounting(frames);
+    const long after = harness::countFrames(frames, LONG_MAX, 0.2);
+    harness::stopCounting(frames);
     EXPECT_EQ(after - before, 0) << "frames drawn while paused";
     EXPECT_LT(paused, 0.06) << "processor seconds in 2 s paused: the program should sleep";
 }
-
-const double R0 = 8, L0 = 37; // the track at start
 
 // The single sphere's arc length on the starting track, or -1 if the picture
 // does not show exactly one disc.
@@ -109,7 +110,7 @@ TEST_F(Animation, SpheresStayOnAShrunkTrack) {
     ASSERT_GT(pace, 0) << "the sphere does not move";
     const int speedPresses = int(std::lround(std::log(25 / pace) / std::log(1.01)));
     if (speedPresses != 0) press(speedPresses > 0 ? "v" : "V", std::abs(speedPresses));
-    float speed = afterKeys(0.2f, speedPresses);
+    float speed = afterKeys(SPEED0, speedPresses);
 
     // Catch the sphere as it enters the bottom straight and pause. The `+`
     // typed after the space shows when the space has been handled; the
@@ -141,7 +142,7 @@ TEST_F(Animation, SpheresStayOnAShrunkTrack) {
     press("plus", 8);
     press("R", 111);
     press("D", 111);
-    const float R = afterKeys(8, -111), L = afterKeys(37, -111);
+    const float R = afterKeys(R0, -111), L = afterKeys(L0, -111);
     const float P = float(2 * L + 6.28318 * R);
     ASSERT_GT(phase + 9 * P / 10, 2 * P);
     waitUntilSettledPicturePasses(app,

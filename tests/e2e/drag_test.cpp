@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
+#include "support/app.h"
+#include "support/scene_sizes.h"
 
 namespace {
 
-const double R = 8, L = 37;
+const double R = R0, L = L0;
 // The default 300 x 150 window shows x from -30 to 30 and y from -15 to 15.
 const int WIDTH = 300, HEIGHT = 150;
 const double PIXELS_PER_UNIT = 5;
@@ -287,7 +288,7 @@ const ViewCase VIEW_CASES[] = {
 
 TEST_P(DragToView, PictureMatchesTheView) {
     const ViewCase &c = GetParam();
-    const Picture before = pauseConfirmedByExtraSphere(app, 40);
+    const Picture before = pauseConfirmedByExtraSphere(app, SPHERES);
     const std::vector<Point> model = sphereCentres(before);
     ASSERT_EQ(model.size(), 40u);
     drive(app, c.x, c.y, c.script);
@@ -302,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(, DragToView, ::testing::ValuesIn(VIEW_CASES),
 // An Alt drag pans by exactly the pointer's movement; a second one goes on
 // from the panned view.
 TEST_F(Drag, AltDragMovesThePictureWithThePointer) {
-    const Picture start = pauseConfirmedByExtraSphere(app, 40);
+    const Picture start = pauseConfirmedByExtraSphere(app, SPHERES);
     drag(app, "alt", 100, 60, 20, 10);
     const Picture once = waitUntilSettledPicturePasses(
         app, [&](const Picture &p) { return shiftMismatch(start, p, 20, 10); });
@@ -334,7 +335,7 @@ const NoopCase NOOP_CASES[] = {
 
 TEST_P(DragWithoutEffect, LeavesThePictureAsItWas) {
     const NoopCase &c = GetParam();
-    const Picture before = pauseConfirmedByExtraSphere(app, 40);
+    const Picture before = pauseConfirmedByExtraSphere(app, SPHERES);
     drag(app, c.modifiers, 110, 50, c.dx, c.dy);
     // Events reach the program in order, so once a known Alt drag shows,
     // the drag before it has been handled: the picture must then be the
@@ -353,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(, DragWithoutEffect, ::testing::ValuesIn(NOOP_CASES),
 // Ctrl press itself as a special key, with the modifiers held before it
 // (none); unless the program ignores such reports, the drag stops half-way.
 TEST_F(Drag, ModifierChangesInsideADragGiveThePlainDragsPicture) {
-    const Picture start = pauseConfirmedByExtraSphere(app, 40);
+    const Picture start = pauseConfirmedByExtraSphere(app, SPHERES);
     const std::vector<Point> model = sphereCentres(start);
     ASSERT_EQ(model.size(), 40u);
     const View turned{0, 60, 0, 1};

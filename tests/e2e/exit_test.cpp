@@ -5,7 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "app.h"
+#include "support/app.h"
+
+using harness::now;
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "app.h"
+#include "support/app.h"
 #include "harness/frame_counter.h"
 #include "harness/process_counts.h"
 
@@ -33,9 +33,9 @@ std::string environmentOf(pid_t pid) {
 
 struct FrameMemory : ::testing::Test {
     App app;
-    FrameCounter frames;
+    harness::FrameCounter frames;
     void TearDown() override {
-        stopCounting(frames);
+        harness::stopCounting(frames);
         stopApp(app);
     }
 };
@@ -52,13 +52,14 @@ TEST_F(FrameMemory, StartedWithoutEnvironmentFramesTakeFewPageFaults) {
         startApp(app, std::string("-i ") + TAVROLIN_PLAIN_EXE + " -display " + display, bare));
     EXPECT_EQ(environmentOf(app.pid), "") << "the program was started with an environment";
 
-    ASSERT_TRUE(startCounting(frames, app.window)) << "no DAMAGE extension on " << display;
-    ASSERT_EQ(countFrames(frames, WARM_UP_FRAMES, 30), WARM_UP_FRAMES)
+    ASSERT_TRUE(harness::startCounting(frames, app.window)) << "no DAMAGE extension on " << display;
+    ASSERT_EQ(harness::countFrames(frames, WARM_UP_FRAMES, 30), WARM_UP_FRAMES)
         << "the spheres do not move: frames seen in 30 s";
-    ProcessCounts before, after;
-    const bool readBefore = readProcessCounts(app.pid, before);
-    const long counted = countFrames(frames, WARM_UP_FRAMES + MEASURED_FRAMES, 60) - WARM_UP_FRAMES;
-    const bool readAfter = readProcessCounts(app.pid, after);
+    harness::ProcessCounts before, after;
+    const bool readBefore = harness::readProcessCounts(app.pid, before);
+    const long counted =
+        harness::countFrames(frames, WARM_UP_FRAMES + MEASURED_FRAMES, 60) - WARM_UP_FRAMES;
+    const bool readAfter = harness::readProcessCounts(app.pid, after);
 
     ASSERT_TRUE(readBefore && readAfter) << "cannot read the program's page faults";
     ASSERT_EQ(counted, MEASURED_FRAMES) << "frames seen in a minute after the warm-up";

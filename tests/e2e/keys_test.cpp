@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
+#include "support/app.h"
+#include "support/scene_sizes.h"
 
 namespace {
 
@@ -40,17 +41,17 @@ bool hasDiscNear(const std::vector<Blob> &discs, double x, double y, double tole
 }
 
 TEST_F(Keys, PlusAddsASphereAndMinusStopsAtOne) {
-    pauseConfirmedByExtraSphere(app, 40);
+    pauseConfirmedByExtraSphere(app, SPHERES);
     press("plus");
     waitUntilSettledPicturePasses(app, [](const Picture &p) {
         const std::vector<Blob> discs = findDiscs(p);
-        return discCountWrong(discs, 41) + discsOffTrack(discs, MAP, 8, 37);
+        return discCountWrong(discs, SPHERES + 1) + discsOffTrack(discs, MAP, R0, L0);
     });
     // From 41, 45 presses would go below zero; the count stops at one.
     press("minus", 45);
     waitUntilSettledPicturePasses(app, [](const Picture &p) {
         const std::vector<Blob> discs = findDiscs(p);
-        return discCountWrong(discs, 1) + discsOffTrack(discs, MAP, 8, 37);
+        return discCountWrong(discs, 1) + discsOffTrack(discs, MAP, R0, L0);
     });
 }
 
@@ -58,10 +59,10 @@ TEST_F(Keys, PlusAddsASphereAndMinusStopsAtOne) {
 // spheres keep their places, so each is measured where it was at the start:
 // the height of the discs on the straights, through their centres.
 TEST_F(Keys, SphereSizeKeys) {
-    const Picture start = pauseConfirmedByExtraSphere(app, 40);
+    const Picture start = pauseConfirmedByExtraSphere(app, SPHERES);
     std::vector<Blob> onStraights;
     for (const Blob &b : findDiscs(start))
-        if (std::fabs(std::fabs(MAP.toWorldY(b.y)) - 8) < 0.3) onStraights.push_back(b);
+        if (std::fabs(std::fabs(MAP.toWorldY(b.y)) - R0) < 0.3) onStraights.push_back(b);
     ASSERT_GE(onStraights.size(), 20u);
     const auto meanHeight = [&](const Picture &p) {
         double sum = 0;
@@ -99,8 +100,8 @@ TEST_F(Keys, TrackSizeKeys) {
         bool straights; // else the turns
     };
     const Step steps[] = {{"d", 10, true}, {"D", -30, true}, {"r", 10, false}, {"R", -30, false}};
-    pauseConfirmedByExtraSphere(app, 40);
-    float R = 8, L = 37;
+    pauseConfirmedByExtraSphere(app, SPHERES);
+    float R = R0, L = L0;
     const double r = 1; // sphere radius
     for (const Step &s : steps) {
         press(s.key, std::abs(s.presses));
@@ -108,7 +109,7 @@ TEST_F(Keys, TrackSizeKeys) {
         waitUntilSettledPicturePasses(app, [&](const Picture &p) {
             const std::vector<Blob> discs = findDiscs(p);
             std::ostringstream wrong;
-            wrong << discCountWrong(discs, 40) << discsOffTrack(discs, MAP, R, L);
+            wrong << discCountWrong(discs, SPHERES) << discsOffTrack(discs, MAP, R, L);
             // Spheres ride the straights at y = +-R, so the height is exact;
             // the track's ends are at x = +-(L/2 + R) and a sphere may stand
             // out by up to its radius.
@@ -127,7 +128,7 @@ TEST_F(Keys, TrackSizeKeys) {
 // `x` turns the model 2 degrees about the horizontal axis: 45 presses show
 // the track edge-on, a band one sphere diameter tall; `X` turns it back.
 TEST_F(Keys, XTurnsTheTrackEdgeOnAndBack) {
-    const Picture start = pauseConfirmedByExtraSphere(app, 40);
+    const Picture start = pauseConfirmedByExtraSphere(app, SPHERES);
     const int width = drawnBox(start).width();
     press("x", 45);
     waitUntilSettledPicturePasses(app, [&](const Picture &p) {
@@ -161,7 +162,7 @@ std::string turnedAboutY(const std::vector<Blob> &before, const std::vector<Blob
 // sphere (radius 1) standing out further.
 double widthTurnedAboutY(const std::vector<Blob> &before, double degrees) {
     const double c = std::cos(degrees * DEG);
-    double right = (37.0 / 2 + 8) * PX * c, left = right;
+    double right = (L0 / 2.0 + R0) * PX * c, left = right;
     for (const Blob &b : before) {
         right = std::max(right, (b.x - MAP.cx) * c + PX);
         left = std::max(left, (MAP.cx - b.x) * c + PX);
@@ -203,7 +204,7 @@ PictureCheck turnedInPlane(const std::vector<Blob> &before, double degrees) {
 // signs of the key table: each pair of routes to the same angle gives the
 // same picture, and the opposite key undoes it exactly.
 TEST_F(Keys, LettersAndNavigationKeysTurnEachAxis) {
-    const Picture start = pauseConfirmedByExtraSphere(app, 40);
+    const Picture start = pauseConfirmedByExtraSphere(app, SPHERES);
     const std::vector<Blob> discs = findDiscs(start);
     ASSERT_EQ(discs.size(), 40u);
 
@@ -224,7 +225,7 @@ TEST_F(Keys, LettersAndNavigationKeysTurnEachAxis) {
 
     // Tipped 30 degrees about x, the track's height shrinks by the cosine.
     press("Down", 30);
-    const double tipped = 2 * (8 * std::cos(30 * DEG) + 1) * PX;
+    const double tipped = 2 * (R0 * std::cos(30 * DEG) + 1) * PX;
     const Picture aboutX = waitUntilSettledPicturePasses(app, [&](const Picture &p) {
         const int h = drawnBox(p).height();
         return std::fabs(h - tipped) <= 1.5 ? "" : "height " + std::to_string(h);
@@ -237,7 +238,7 @@ TEST_F(Keys, LettersAndNavigationKeysTurnEachAxis) {
 // Alt+Right turns 10 degrees, Right alone 1 degree: Right 30 times is exactly
 // Alt+Right 3 times.
 TEST_F(Keys, AltTurnsTenTimesFurther) {
-    const Picture start = pauseConfirmedByExtraSphere(app, 40);
+    const Picture start = pauseConfirmedByExtraSphere(app, SPHERES);
     const std::vector<Blob> discs = findDiscs(start);
     ASSERT_EQ(discs.size(), 40u);
     EXPECT_EQ(turnedBy(discs, 0)(start), "");
@@ -273,7 +274,7 @@ struct NavigationSteps : Keys, ::testing::WithParamInterface<WayToThirty> {};
 
 TEST_P(NavigationSteps, ReachThirtyDegrees) {
     const WayToThirty &way = GetParam();
-    const Picture start = pauseConfirmedByExtraSphere(app, 40);
+    const Picture start = pauseConfirmedByExtraSphere(app, SPHERES);
     press(way.keys, way.presses);
     const Picture thirty = waitUntilSettledPicturePasses(app, turnedBy(findDiscs(start), 30));
     expectPicture(start, "ctrl+Left");
@@ -309,7 +310,7 @@ struct CtrlPresets : Keys, ::testing::WithParamInterface<Preset> {};
 
 TEST_P(CtrlPresets, FlipAndRestore) {
     const Preset &preset = GetParam();
-    const Picture start = pauseConfirmedByExtraSphere(app, 40);
+    const Picture start = pauseConfirmedByExtraSphere(app, SPHERES);
     const std::vector<Blob> discs = findDiscs(start);
     ASSERT_EQ(discs.size(), 40u);
     press(std::string("x y y z alt+Right Up Next ") + preset.chord);

@@ -13,12 +13,14 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "app.h"
+#include "support/app.h"
+#include "support/scene_sizes.h"
 #include "harness/frame_counter.h"
 
-namespace {
+using harness::nap;
+using harness::now;
 
-const float R0 = 8, L0 = 37; // default turn radius and straight length
+namespace {
 
 float lapLength(float R, float L) {
     return 2 * L + 6.28318 * R;
@@ -101,10 +103,10 @@ TEST_F(Robustness, SoakKeepsMemoryFlatAndKeepsAnimating) {
     const long ALLOWANCE_KB = 512;
     ASSERT_NO_FATAL_FAILURE(
         startApp(app, "", Launch{"", {"ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0"}}));
-    FrameCounter frames;
-    ASSERT_TRUE(startCounting(frames, app.window)) << "no DAMAGE extension";
+    harness::FrameCounter frames;
+    ASSERT_TRUE(harness::startCounting(frames, app.window)) << "no DAMAGE extension";
     const double start = now();
-    long counted = countFrames(frames, WARM_UP_FRAMES, 60);
+    long counted = harness::countFrames(frames, WARM_UP_FRAMES, 60);
     EXPECT_EQ(counted, WARM_UP_FRAMES) << "frames of the warm-up seen in a minute";
 
     std::vector<long> samples;
@@ -115,9 +117,9 @@ TEST_F(Robustness, SoakKeepsMemoryFlatAndKeepsAnimating) {
         if (kb <= 0) break;
         samples.push_back(kb);
         times.push_back(now() - start);
-        counted = countFrames(frames, counted + FRAMES_PER_SAMPLE, SAMPLE_SECONDS);
+        counted = harness::countFrames(frames, counted + FRAMES_PER_SAMPLE, SAMPLE_SECONDS);
     }
-    stopCounting(frames);
+    harness::stopCounting(frames);
     std::ostringstream all;
     for (size_t i = 0; i < samples.size(); ++i)
         all << samples[i] << (i % 10 == 9 ? " |" : "") << ' ';
@@ -383,9 +385,9 @@ TEST_F(Robustness, TinyValuesAndBackAgain) {
 
     for (const char *k : {"a", "d", "r", "v"})
         keyRepeated(app, k, PRESSES, 1);
-    const Picture back = pauseConfirmedByExtraSphere(app, 40);
+    const Picture back = pauseConfirmedByExtraSphere(app, SPHERES);
     ASSERT_TRUE(isRunning(app));
-    EXPECT_EQ(spheresOnTrack(back, 40, afterKeys(R, PRESSES), afterKeys(L, PRESSES)), "");
+    EXPECT_EQ(spheresOnTrack(back, SPHERES, afterKeys(R, PRESSES), afterKeys(L, PRESSES)), "");
 }
 
 // From the defaults, 700 presses of v take the speed past the lap length:
@@ -393,7 +395,7 @@ TEST_F(Robustness, TinyValuesAndBackAgain) {
 // spheres. They keep moving and stay on the drawn track.
 TEST_F(Robustness, SpeedBeyondTheLapKeepsSpheresOnTheTrack) {
     const int FASTER = 700, FEWER = 15, SHORTER_TURNS = 30, SHORTER_STRAIGHTS = 50;
-    ASSERT_GT(afterKeys(0.2f, FASTER), lapLength(R0, L0));
+    ASSERT_GT(afterKeys(SPEED0, FASTER), lapLength(R0, L0));
     ASSERT_NO_FATAL_FAILURE(startApp(app));
     // 25 spheres stay apart on the shrunken track as well.
     keyRepeated(app, "minus", FEWER, 1);
@@ -407,7 +409,7 @@ TEST_F(Robustness, SpeedBeyondTheLapKeepsSpheresOnTheTrack) {
     keyRepeated(app, "R", SHORTER_TURNS, 1);
     keyRepeated(app, "D", SHORTER_STRAIGHTS, 1);
     const float R = afterKeys(R0, -SHORTER_TURNS), L = afterKeys(L0, -SHORTER_STRAIGHTS);
-    ASSERT_GT(afterKeys(0.2f, FASTER), lapLength(R, L));
+    ASSERT_GT(afterKeys(SPEED0, FASTER), lapLength(R, L));
     for (int sample = 0; sample < 3; ++sample) {
         const Picture p = pauseConfirmedByExtraSphere(app, 25);
         ASSERT_TRUE(isRunning(app));

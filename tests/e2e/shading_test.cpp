@@ -9,12 +9,11 @@
 #include <ostream>
 #include <string>
 
-#include "app.h"
-#include "lighting.h"
+#include "support/app.h"
+#include "support/lighting.h"
+#include "support/scene_sizes.h"
 
 namespace {
-
-const int SPHERES = 40;
 
 // A view of the paused scene: keys typed after the pause, and the turn and
 // sphere radius they give.

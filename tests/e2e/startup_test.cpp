@@ -2,11 +2,14 @@
 // spheres, and the picture after a resize.
 #include <gtest/gtest.h>
 
-#include "app.h"
+#include "support/app.h"
+#include "support/scene_sizes.h"
+
+using harness::now;
 
 namespace {
 
-const double R = 8, L = 37;
+const double R = R0, L = L0;
 
 struct Startup : AppTest {};
 

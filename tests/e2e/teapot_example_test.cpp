@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "app.h"
+#include "support/app.h"
 
 namespace {
 

@@ -10,12 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
-#include "lighting.h"
+#include "support/app.h"
+#include "support/lighting.h"
+#include "support/scene_sizes.h"
 
 namespace {
-
-const int SPHERES = 40;
 
 // The title bar's buttons, counted from its right end.
 enum Button { CLOSE = 0, MAXIMISE = 1, ICONIFY = 2 };
@@ -92,7 +91,7 @@ TEST_F(WindowManager, IconifyAndRestoreKeepThePictureAndTheMotion) {
     EXPECT_FALSE(waitUntilPictureChanges(app, shown).empty())
         << "the spheres stand still after restoring";
     const Picture paused = pauseConfirmedByExtraSphere(app, SPHERES);
-    EXPECT_EQ(spheresOnTrack(paused, SPHERES, 8, 37), "");
+    EXPECT_EQ(spheresOnTrack(paused, SPHERES, R0, L0), "");
     expectSpheres(phaseFromDiscs(paused, SPHERES), "restoring");
 }
 

@@ -9,6 +9,9 @@
 
 #include "harness/x_windows.h"
 
+using harness::nap;
+using harness::now;
+
 namespace {
 
 bool isSceneGrey(const Picture &p, int x, int y) {
@@ -16,12 +19,17 @@ bool isSceneGrey(const Picture &p, int x, int y) {
     return c[0] == BACKGROUND && c[1] == BACKGROUND && c[2] == BACKGROUND;
 }
 
+// The last `lines` lines of a log, for a failure's report. Left out:
+// Chromium's "Failed to connect to the bus" errors, some thirty in a run of
+// forty-odd lines, as it finds no system bus in a container and is given no
+// session bus (only Firefox and Epiphany get one); they would push every
+// other line out of the report. Other lines about the bus stay.
 std::string tail(const std::string &path, size_t lines) {
     std::ifstream in(path);
     std::vector<std::string> kept;
     std::string line;
     while (std::getline(in, line))
-        if (line.find("dbus") == std::string::npos) kept.push_back(line);
+        if (line.find("Failed to connect to the bus") == std::string::npos) kept.push_back(line);
     std::string out;
     for (size_t i = kept.size() > lines ? kept.size() - lines : 0; i < kept.size(); ++i)
         out += "    " + kept[i] + "\n";
@@ -34,7 +42,7 @@ std::string mappedTitles() {
     Display *d = XOpenDisplay(nullptr);
     if (!d) return titles;
     for (const TopWindow &w : mappedTopWindows())
-        titles += "\"" + windowName(d, w.id) + "\" ";
+        titles += "\"" + harness::windowName(d, w.id) + "\" ";
     XCloseDisplay(d);
     return titles;
 }
@@ -65,7 +73,7 @@ bool findCanvas(const Picture &p, int &cx, int &cy) {
 }
 
 std::string setupName(const PageSetup &setup) {
-    return std::string(browserName(setup.browser)) +
+    return std::string(harness::browserName(setup.browser)) +
            (setup.address == OVER_HTTP ? "_http" : "_file");
 }
 
@@ -75,7 +83,7 @@ void PrintTo(const PageSetup &setup, std::ostream *os) {
 
 std::vector<PageSetup> everyBrowser(PageAddress address) {
     std::vector<PageSetup> setups;
-    for (BrowserKind kind : ALL_BROWSERS)
+    for (harness::BrowserKind kind : harness::ALL_BROWSERS)
         setups.push_back({kind, address});
     return setups;
 }
@@ -99,16 +107,16 @@ std::string builtPage() {
 }
 
 std::string windowTitleFor(const Browser &b, const std::string &pageTitle) {
-    return browserWindowTitle(b.setup.browser, pageTitle);
+    return harness::browserWindowTitle(b.setup.browser, pageTitle);
 }
 
 bool browserKeepsTabKeys(const Browser &b) {
-    return b.setup.browser != CHROMIUM;
+    return b.setup.browser != harness::CHROMIUM;
 }
 
 void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
     b.setup = setup;
-    const char *name = browserName(setup.browser);
+    const char *name = harness::browserName(setup.browser);
     char folder[] = TAVROLIN_WEB_TEMP "/web-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr) << TAVROLIN_WEB_TEMP;
     b.folder = folder;
@@ -124,15 +132,15 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
 
     // Where the machine allows it, nothing the server or the browser sends
     // can leave 127.0.0.1.
-    if (!startPrivateNetwork(b.network))
+    if (!harness::startPrivateNetwork(b.network))
         std::cerr << "note: the browser runs in the machine's network: " << b.network.problem
                   << "\n";
-    BrowserStart start;
+    harness::BrowserStart start;
     if (setup.address == OVER_HTTP) {
-        ASSERT_TRUE(startPageServer(b.server, page.parent_path().string(), b.folder + "/server.log",
-                                    b.network.holder))
+        ASSERT_TRUE(harness::startPageServer(b.server, page.parent_path().string(),
+                                             b.folder + "/server.log", b.network.holder))
             << "the web server did not start";
-        start.address = pageAddress(b.server, page.filename().string() + options.query);
+        start.address = harness::pageAddress(b.server, page.filename().string() + options.query);
     } else {
         start.address = "file://" + page.string() + options.query;
     }
@@ -143,7 +151,7 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
     start.log = b.folder + "/browser.log";
     start.network = b.network.holder;
     std::string problem;
-    ASSERT_TRUE(startBrowser(b.processes, setup.browser, start, problem)) << problem;
+    ASSERT_TRUE(harness::startBrowser(b.processes, setup.browser, start, problem)) << problem;
     app.pid = b.processes.browser;
 
     const double deadline = now() + 60;
@@ -155,7 +163,7 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
         nap(0.1);
     }
     if (b.network.holder > 0) {
-        ASSERT_EQ(networkInterfaces(app.pid), std::vector<std::string>{"lo"})
+        ASSERT_EQ(harness::networkInterfaces(app.pid), std::vector<std::string>{"lo"})
             << name << " is not in the private network";
     }
     if (!options.waitForScene) return;
@@ -186,15 +194,15 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
 
 void expectServerRunning(Browser &b) {
     if (b.setup.address != OVER_HTTP || b.server.port == 0) return; // none started
-    ASSERT_TRUE(pageServerRunning(b.server))
+    ASSERT_TRUE(harness::pageServerRunning(b.server))
         << "the web server has ended; its log (" << b.server.log << "):\n"
         << tail(b.server.log, 20);
 }
 
 void closePage(Browser &b) {
-    stopBrowser(b.processes);
-    stopPageServer(b.server);
-    stopPrivateNetwork(b.network);
+    harness::stopBrowser(b.processes);
+    harness::stopPageServer(b.server);
+    harness::stopPrivateNetwork(b.network);
     b.app.exitStatus = 0; // reaped: stopApp only waits for the window to go
     stopApp(b.app);
     if (!b.folder.empty() && !::testing::Test::HasFailure()) std::filesystem::remove_all(b.folder);
@@ -202,6 +210,6 @@ void closePage(Browser &b) {
 
 std::string browserLogs(const Browser &b) {
     return "The web server's log (" + b.folder + "/server.log), last lines:\n" +
-           tail(b.folder + "/server.log", 10) + browserName(b.setup.browser) + "'s log (" +
+           tail(b.folder + "/server.log", 10) + harness::browserName(b.setup.browser) + "'s log (" +
            b.folder + "/browser.log), last lines:\n" + tail(b.folder + "/browser.log", 20);
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
+#include "support/app.h"
 #include "harness/browsers.h"
 #include "harness/page_server.h"
 #include "harness/private_network.h"
@@ -27,7 +27,7 @@ enum PageAddress { OVER_HTTP, FROM_FILE };
 
 // The browser a test runs in and how it opens the page.
 struct PageSetup {
-    BrowserKind browser;
+    harness::BrowserKind browser;
     PageAddress address;
 };
 // "chromium_http", "firefox_file", ...: the last part of a test's name.
@@ -39,11 +39,11 @@ std::vector<PageSetup> everyBrowser(PageAddress address);
 std::vector<PageSetup> everyBrowserAndAddress();
 
 struct Browser {
-    PageSetup setup{CHROMIUM, OVER_HTTP};
+    PageSetup setup{harness::CHROMIUM, OVER_HTTP};
     App app; // the browser's window; its area is the canvas
-    PrivateNetwork network;
-    PageServer server;
-    BrowserProcesses processes;
+    harness::PrivateNetwork network;
+    harness::PageServer server;
+    harness::BrowserProcesses processes;
     std::string folder; // the browser's profile and the logs, removed at the end
 };
 

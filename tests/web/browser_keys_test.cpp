@@ -7,15 +7,17 @@
 
 #include <string>
 
-#include "app.h"
+#include "support/app.h"
 #include "browser.h"
-#include "lighting.h"
+#include "support/lighting.h"
+#include "support/scene_sizes.h"
 #include "page_words.h"
+
+using harness::nap;
 
 namespace {
 
-const int SPHERES = 40;
-const double R = 8, L = 37;
+const double R = R0, L = L0;
 
 PictureCheck litScene(const Turn &turn, int count, double radius, double phase) {
     const LitScene scene = trackScene(worldMap(300, 150), turn, count, radius, phase);

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app.h"
+#include "support/app.h"
 #include "browser.h"
 
 namespace {

@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
+#include "support/app.h"
+#include "support/scene_sizes.h"
 #include "browser.h"
+
+using harness::nap;
 
 namespace {
 
-const int SPHERES = 40;
-const double R = 8, L = 37;
+const double R = R0, L = L0;
 
 // The override-redirect windows mapped now: a browser's own context menu
 // would be one; the program's menu is drawn inside the page.

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
+#include "support/app.h"
+#include "support/scene_sizes.h"
 #include "browser.h"
 #include "page_words.h"
 
 namespace {
 
-const int SPHERES = 40;
-const double R = 8, L = 37;
+const double R = R0, L = L0;
 
 struct Failure {
     const char *name;
@@ -49,7 +49,8 @@ std::vector<FailureCase> failureCases() {
     std::vector<FailureCase> cases;
     for (const PageSetup &setup : everyBrowser(OVER_HTTP))
         for (const Failure &f : FAILURES)
-            if (f.webgl || browserCanTurnWebGLOff(setup.browser)) cases.push_back({setup, f});
+            if (f.webgl || harness::browserCanTurnWebGLOff(setup.browser))
+                cases.push_back({setup, f});
     return cases;
 }
 

@@ -6,36 +6,31 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <string>
 #include <vector>
 
-#include "app.h"
+#include "support/app.h"
 #include "browser.h"
-#include "lighting.h"
+#include "harness/frame_report.h"
+#include "support/lighting.h"
+#include "support/scene_sizes.h"
+
+using harness::nap;
+using harness::now;
 
 namespace {
 
-const int SPHERES = 40;
-const double R = 8, L = 37;
+const double R = R0, L = L0;
 
-struct Report {
-    long frames = -1, steps = -1;
-    double ms = 0; // the page's clock
-};
+using Report = harness::FrameReport;
 
 // The page's latest report in the server's log.
 Report latestReport(const Browser &b) {
-    const std::string log = readFile(b.folder + "/server.log");
-    const std::regex report("GET /frames\\?count=([0-9]+)&ms=([0-9]+)&steps=([0-9]+)");
-    Report last;
-    for (std::sregex_iterator i(log.begin(), log.end(), report), end; i != end; ++i)
-        last = {std::stol((*i)[1]), std::stol((*i)[3]), std::stod((*i)[2])};
-    return last;
+    return harness::latestFrameReport(b.folder + "/server.log");
 }
 
-// The first report after `after` that passes `ok`, or an empty one (frames
-// -1) after `seconds`.
+// The first report that passes `ok`, or an empty one (frames -1) after
+// `seconds`.
 template <typename Check> Report nextReport(const Browser &b, Check ok, double seconds = 20) {
     Report r;
     waitUntil([&] { return ok(r = latestReport(b)); }, seconds);
@@ -83,9 +78,9 @@ TEST_P(WebPace, OneStepPerFrameShownAndFramesWithoutStepsWhenPaused) {
                              << (last.ms - first.ms) / 1000 << " s";
 
     // The steps counted are the ones the spheres took: between two paused
-    // pictures they moved by the steps taken times the speed (0.2), up to
+    // pictures they moved by the steps taken times the speed, up to
     // a whole spacing, which gives the same picture.
-    const double spacing = (2 * L + 2 * 3.14159265358979 * R) / SPHERES;
+    const double spacing = (2 * L + 2 * PROGRAM_PI * R) / SPHERES;
     const Picture before = pauseConfirmedByExtraSphere(app, SPHERES);
     const Report pausedBefore = settledReport(browser);
     ASSERT_GE(pausedBefore.frames, 0) << "frames still shown while paused";
@@ -99,7 +94,7 @@ TEST_P(WebPace, OneStepPerFrameShownAndFramesWithoutStepsWhenPaused) {
     EXPECT_GT(taken, 0);
     EXPECT_NEAR(
         phaseDifference(phaseFromDiscs(after, SPHERES), phaseFromDiscs(before, SPHERES), spacing),
-        phaseDifference(0.2 * taken, 0, spacing), 0.1)
+        phaseDifference(SPEED0 * taken, 0, spacing), 0.1)
         << taken << " steps counted";
 
     // Paused, a key that changes the picture gets one frame, and no step.

@@ -10,15 +10,17 @@
 #include <vector>
 #include <string>
 
-#include "app.h"
+#include "support/app.h"
 #include "browser.h"
-#include "lighting.h"
+#include "support/lighting.h"
+#include "support/scene_sizes.h"
 #include "page_words.h"
+
+using harness::nap;
 
 namespace {
 
-const int SPHERES = 40;
-const double R = 8, L = 37;
+const double R = R0, L = L0;
 
 // The picture of the paused scene judged pixel by pixel: the discs of
 // `count` spheres of world radius `radius` lit from the front, as the view

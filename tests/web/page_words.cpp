@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+using harness::nap;
+using harness::now;
+
 namespace {
 
 bool is(const uint8_t *c, uint8_t r, uint8_t g, uint8_t b) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app.h"
+#include "support/app.h"
 
 // The status line's look when the program cannot start or go on: white
 // words on a red box (web/shell.html).

@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace harness;
+
 // The status line of the server's answer to "GET /path", or "" if it does
 // not answer.
 std::string statusOf(int port, const std::string &path) {

@@ -21,15 +21,15 @@
 #include <sstream>
 #include <string>
 
-#include "app.h"
-#include "lighting.h"
+#include "support/app.h"
+#include "support/lighting.h"
+#include "support/scene_sizes.h"
 // After gtest and the helpers: Xlib defines macros such as None and Bool.
 #include <X11/Xlib.h>
 
 namespace {
 
-const int SPHERES = 40;
-const double R = 8, L = 37;
+const double R = R0, L = L0;
 
 struct Wine : ::testing::Test {
     App app;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "harness/clock.h"
-#include "picture.h"
+#include "support/picture.h"
 
 struct App {
     pid_t pid = -1;

@@ -1,8 +1,9 @@
-#include "app.h"
+#include "support/app.h"
 
+#include "harness/processes.h"
 #include "harness/x_windows.h"
 #include "support/private_display.h"
-#include "weston.h"
+#include "support/weston.h"
 
 #include <gtest/gtest.h>
 // After gtest: Xlib defines macros such as None and Bool.
@@ -14,15 +15,16 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
+using harness::nap;
+using harness::now;
 
 std::string readFile(const std::string &path) {
     std::ifstream in(path);
@@ -56,29 +58,24 @@ static Display *programDisplay() {
 unsigned long findWindow(const std::string &title) {
     Display *d = programDisplay();
     if (!d) return 0;
-    ignoreXErrors();
-    return findWindow(d, title);
+    harness::ignoreXErrors();
+    return harness::findWindow(d, title);
 }
 
 std::string windowTitle(const App &app) {
     Display *d = programDisplay();
-    return d ? windowName(d, app.window) : "";
+    return d ? harness::windowName(d, app.window) : "";
 }
 
 void startApp(App &app, const std::string &args) {
     startApp(app, args, Launch{});
 }
 
-// The part of "NAME=value" up to and including the '='.
-static std::string envName(const std::string &entry) {
-    return entry.substr(0, entry.find('=') + 1);
-}
-
 void startApp(App &app, const std::string &args, const Launch &launch) {
     Display *d = programDisplay();
     ASSERT_NE(d, nullptr);
-    ignoreXErrors();
-    ASSERT_EQ(findWindow(d, app.title), Window(0))
+    harness::ignoreXErrors();
+    ASSERT_EQ(harness::findWindow(d, app.title), Window(0))
         << "a window \"" << app.title << "\" from another run is still open";
 
     // The sanitizer build reports leaks of the GL driver, which it has
@@ -87,7 +84,7 @@ void startApp(App &app, const std::string &args, const Launch &launch) {
     std::vector<std::string> given = launch.env;
     bool asanGiven = false;
     for (const std::string &g : given)
-        asanGiven |= envName(g) == "ASAN_OPTIONS=";
+        asanGiven |= harness::environmentName(g) == "ASAN_OPTIONS=";
     if (!asanGiven) given.push_back("ASAN_OPTIONS=detect_leaks=0");
     if (const Weston *w = weston()) {
         // A client of the compositor's Xwayland, in the compositor's session.
@@ -95,47 +92,32 @@ void startApp(App &app, const std::string &args, const Launch &launch) {
         given.push_back("XDG_RUNTIME_DIR=" + w->runtimeDir);
         given.push_back("WAYLAND_DISPLAY=" + w->socket);
     }
-    std::vector<std::string> env;
-    for (char **e = environ; *e; ++e) {
-        bool replaced = false;
-        for (const std::string &g : given)
-            replaced |= envName(*e) == envName(g);
-        if (!replaced) env.push_back(*e);
-    }
-    env.insert(env.end(), given.begin(), given.end());
-    std::vector<char *> envp;
-    for (std::string &s : env)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
 
     const std::string program = launch.program.empty() ? TAVROLIN_EXE : launch.program;
-    std::vector<std::string> words{program};
+    harness::Command command;
+    command.argv = {program};
     for (size_t i = 0; i < args.size();) {
         const size_t j = args.find(' ', i);
         const std::string w = args.substr(i, j == std::string::npos ? std::string::npos : j - i);
-        if (!w.empty()) words.push_back(w);
+        if (!w.empty()) command.argv.push_back(w);
         if (j == std::string::npos) break;
         i = j + 1;
     }
-    std::vector<char *> argv;
-    for (std::string &w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!app.outputPath.empty())
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, app.outputPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (!app.errorPath.empty())
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, app.errorPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int spawned =
-        posix_spawnp(&app.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0) << program;
+    command.env = given;
+    // Standard output and error go to the files the test names, or where the
+    // test's own go.
+    command.log = app.errorPath;
+    command.out = STDOUT_FILENO;
+    if (!app.outputPath.empty()) {
+        command.out = open(app.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(command.out, 0) << app.outputPath << ": " << std::strerror(errno);
+    }
+    app.pid = harness::startTied(command);
+    const int error = errno;
+    if (command.out != STDOUT_FILENO) close(command.out);
+    ASSERT_GT(app.pid, 0) << program << ": " << std::strerror(error);
     const double deadline = now() + launch.startSeconds;
-    while (!(app.window = findWindow(d, app.title))) {
+    while (!(app.window = harness::findWindow(d, app.title))) {
         ASSERT_TRUE(isRunning(app)) << program << " ended before showing its window";
         ASSERT_LT(now(), deadline)
             << "no window \"" << app.title << "\" after " << launch.startSeconds << " s";
@@ -210,7 +192,7 @@ void stopApp(App &app) {
     // finds its own.
     if (Display *d = programDisplay()) {
         const double deadline = now() + 10;
-        while (findWindow(d, app.title) && now() < deadline)
+        while (harness::findWindow(d, app.title) && now() < deadline)
             nap(0.02);
     }
 }

@@ -75,8 +75,6 @@ WorldMap worldMap(int w, int h);
 // Distance in world units from (x, y) to the stadium with turn radius R and
 // straights of length L.
 double distanceToStadium(double x, double y, double R, double L);
-// The stadium's half-circle length, with pi as the program writes it.
-constexpr double PROGRAM_PI = 3.14159;
 // The point `offset` world units outside the stadium (R, L) (inside when
 // negative) at arc length s from the left end of the top straight, going
 // clockwise as the spheres do: right along the top, down the right turn,

@@ -1,4 +1,5 @@
-#include "lighting.h"
+#include "support/lighting.h"
+#include "support/scene_sizes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,6 @@
 namespace {
 
 const double DEGREE = 3.14159265358979 / 180;
-const double R0 = 8, L0 = 37; // the default track
 
 } // namespace
 

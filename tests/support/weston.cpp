@@ -1,6 +1,7 @@
-#include "weston.h"
+#include "support/weston.h"
 
-#include "app.h"
+#include "harness/processes.h"
+#include "support/app.h"
 #include "support/private_display.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <regex>
 #include <sstream>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
+using harness::nap;
+using harness::now;
 
 namespace {
 
@@ -83,36 +83,15 @@ void Session::spawn(const std::string &config) {
     // Weston's environment is the test's, DISPLAY included: the sweep of the
     // processes on the test's display when the test ends finds it. Its
     // Wayland socket and its log live in a runtime directory of its own.
-    std::vector<std::string> env;
-    for (char **e = environ; *e; ++e)
-        if (std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) &&
-            std::strncmp(*e, "WAYLAND_SOCKET=", 15))
-            env.push_back(*e);
-    env.push_back("XDG_RUNTIME_DIR=" + weston_.runtimeDir);
-    std::vector<char *> argv, envp;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string &e : env)
-        envp.push_back(const_cast<char *>(e.c_str()));
-    envp.push_back(nullptr);
-    const std::string out = weston_.runtimeDir + "/weston.out";
-    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0) << out << ": " << std::strerror(errno);
-    const pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ == 0) {
-        // Weston ends with the test process, however that ends; Xwayland and
-        // the shell's clients end with weston.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) _exit(127);
-        dup2(fd, STDOUT_FILENO);
-        dup2(fd, STDERR_FILENO);
-        execvpe(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(fd);
-    ASSERT_GT(pid_, 0) << "fork: " << std::strerror(errno);
+    // Weston ends with the test process, however that ends; Xwayland and the
+    // shell's clients end with weston.
+    harness::Command command;
+    command.argv = args;
+    command.env = {"XDG_RUNTIME_DIR=" + weston_.runtimeDir, "WAYLAND_DISPLAY", "WAYLAND_SOCKET"};
+    // What it writes beside its log.
+    command.log = weston_.runtimeDir + "/weston.out";
+    pid_ = harness::startTied(command);
+    ASSERT_GT(pid_, 0) << "cannot start weston: " << std::strerror(errno);
 }
 
 void Session::SetUp() {

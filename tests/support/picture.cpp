@@ -1,4 +1,5 @@
-#include "picture.h"
+#include "support/picture.h"
+#include "support/scene_sizes.h"
 
 #include <algorithm>
 #include <cmath>

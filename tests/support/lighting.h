@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "picture.h"
+#include "support/picture.h"
 
 // The grey level the default light gives a surface whose normal has the
 // component nz (cosine to the line of sight), before rounding.
