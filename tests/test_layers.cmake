@@ -2,9 +2,13 @@
 # (ctest -L LAYER runs that layer; a benchmark run under Wine has two), the
 # platform tests also the label "platform", and no test of a layer in
 # SLOW_LAYERS (those that need a browser, Wine, a compositor or a second
-# build) is labelled "fast".
+# build) is labelled "fast". A program of this build that a fast test runs is
+# one of FAST_PROGRAMS, what scripts/test --fast builds (the target
+# fast_tests). A test program that is not built (a tree built with
+# --target fast_tests) shows as one test named PROGRAM_NOT_BUILT, which is
+# left alone here: ctest fails it when it runs.
 # Usage: cmake -DCTEST=... -DBUILD_DIR=... -DLAYERS=a|b|... -DSLOW_LAYERS=c|d
-#              -DPLATFORM_LAYERS=e|f -P test_layers.cmake
+#              -DPLATFORM_LAYERS=e|f -DFAST_PROGRAMS=path|path... -P test_layers.cmake
 cmake_minimum_required(VERSION 3.22)
 execute_process(COMMAND ${CTEST} --show-only=json-v1 WORKING_DIRECTORY ${BUILD_DIR}
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status)
@@ -16,10 +20,14 @@ if(count EQUAL 0)
   message(FATAL_ERROR "no tests in ${BUILD_DIR}")
 endif()
 
+string(REPLACE "|" ";" fast_programs "${FAST_PROGRAMS}")
 set(faults "")
 math(EXPR last "${count} - 1")
 foreach(i RANGE ${last})
   string(JSON name GET "${listing}" tests ${i} name)
+  if(name MATCHES "_NOT_BUILT$")
+    continue()
+  endif()
   set(labels "")
   string(JSON properties ERROR_VARIABLE none GET "${listing}" tests ${i} properties)
   if(NOT none)
@@ -53,6 +61,24 @@ foreach(i RANGE ${last})
       list(APPEND faults "${name}: a ${layer} test labelled fast")
     endif()
   endforeach()
+
+  # The programs of this build that a fast test runs: files in the build
+  # tree without a dot in their name.
+  if("fast" IN_LIST labels)
+    string(JSON words_count ERROR_VARIABLE no_command LENGTH "${listing}" tests ${i} command)
+    if(NOT no_command)
+      math(EXPR last_word "${words_count} - 1")
+      foreach(w RANGE ${last_word})
+        string(JSON word GET "${listing}" tests ${i} command ${w})
+        get_filename_component(file_name "${word}" NAME)
+        string(FIND "${word}" "${BUILD_DIR}/" at)
+        if(at EQUAL 0 AND NOT file_name MATCHES "\\." AND EXISTS "${word}"
+           AND NOT IS_DIRECTORY "${word}" AND NOT word IN_LIST fast_programs)
+          list(APPEND faults "${name}: a fast test runs ${word}, which the target fast_tests does not build")
+        endif()
+      endforeach()
+    endif()
+  endif()
 endforeach()
 
 if(faults)

@@ -19,6 +19,15 @@ mergeInto(LibraryManager.library, {
     programs: {},  // by specular (true/false): {program, locations}
     current: null, // the program of the run under way, null outside a run
     buffer: null,  // the vertex buffer bound in the run
+    hooked: false, // whether the emulation's flush releases the sphere first
+
+    // One vertex of web/sphere.cpp's tables (its SphereVertex): the position
+    // x, y, z, then the unit normal, all floats.
+    VERTEX_BYTES: 24,
+    NORMAL_OFFSET: 12,
+
+    // Where each term starts in what lightingTerms returns.
+    TERM: {direction: 0, halfVector: 3, base: 6, diffuse: 10, specular: 13, shininess: 16},
 
     vertexShader: function(specular) {
       return [
@@ -69,7 +78,7 @@ mergeInto(LibraryManager.library, {
         return WebSphere.programs[specular] = null;
       }
       // What the program's uniforms hold now.
-      made = {program: program, specular: specular, lighting: [], modelViewVersion: -1,
+      made = {program: program, lighting: [], modelViewVersion: -1,
               projectionVersion: -1, turn: new Float32Array(9)};
       ['u_modelView', 'u_projection', 'u_normalMatrix', 'u_lightDirection', 'u_halfVector',
        'u_base', 'u_diffuse', 'u_specular', 'u_shininess'].forEach(function(name) {
@@ -92,7 +101,10 @@ mergeInto(LibraryManager.library, {
     },
 
     // The lighting terms as the emulation's shader forms them, of which only
-    // what changed goes to the program.
+    // what changed goes to the program: the light's direction, the half
+    // vector, the base colour (emission and ambient) with the material's
+    // alpha, the diffuse and specular products and the shininess, laid out
+    // as TERM says.
     lightingTerms: function() {
       var E = GLEmulation, p = E.lightPosition[0];
       var length = Math.hypot(p[0], p[1], p[2], p[3]) || 1;
@@ -114,7 +126,9 @@ mergeInto(LibraryManager.library, {
 
     draw: function(vertexBuffer, indexBuffer, count) {
       var terms = WebSphere.lightingTerms();
-      var specular = terms[13] !== 0 || terms[14] !== 0 || terms[15] !== 0;
+      var T = WebSphere.TERM;
+      var specular = terms[T.specular] !== 0 || terms[T.specular + 1] !== 0 ||
+                     terms[T.specular + 2] !== 0;
       var made = WebSphere.program(specular);
       if (!made) return false;
       if (WebSphere.current !== made) {
@@ -127,8 +141,10 @@ mergeInto(LibraryManager.library, {
       var buffer = GL.buffers[vertexBuffer];
       if (WebSphere.buffer !== buffer) {
         GLctx.bindBuffer(GLctx.ARRAY_BUFFER, buffer);
-        GLctx.vertexAttribPointer(GLImmediate.VERTEX, 3, GLctx.FLOAT, false, 24, 0);
-        GLctx.vertexAttribPointer(GLImmediate.NORMAL, 3, GLctx.FLOAT, false, 24, 12);
+        var bytes = WebSphere.VERTEX_BYTES;
+        GLctx.vertexAttribPointer(GLImmediate.VERTEX, 3, GLctx.FLOAT, false, bytes, 0);
+        GLctx.vertexAttribPointer(GLImmediate.NORMAL, 3, GLctx.FLOAT, false, bytes,
+                                  WebSphere.NORMAL_OFFSET);
         GLctx.bindBuffer(GLctx.ELEMENT_ARRAY_BUFFER, GL.buffers[indexBuffer]);
         WebSphere.buffer = buffer;
       }
@@ -138,14 +154,13 @@ mergeInto(LibraryManager.library, {
         made.lighting[k] = terms[k];
       }
       if (changed) {
-        var t = terms;
-        GLctx.uniform3fv(made.u_lightDirection, t.slice(0, 3));
-        GLctx.uniform3fv(made.u_halfVector, t.slice(3, 6));
-        GLctx.uniform4fv(made.u_base, t.slice(6, 10));
-        GLctx.uniform3fv(made.u_diffuse, t.slice(10, 13));
+        GLctx.uniform3fv(made.u_lightDirection, terms.slice(T.direction, T.direction + 3));
+        GLctx.uniform3fv(made.u_halfVector, terms.slice(T.halfVector, T.halfVector + 3));
+        GLctx.uniform4fv(made.u_base, terms.slice(T.base, T.base + 4));
+        GLctx.uniform3fv(made.u_diffuse, terms.slice(T.diffuse, T.diffuse + 3));
         if (specular) {
-          GLctx.uniform3fv(made.u_specular, t.slice(13, 16));
-          GLctx.uniform1f(made.u_shininess, t[16]);
+          GLctx.uniform3fv(made.u_specular, terms.slice(T.specular, T.specular + 3));
+          GLctx.uniform1f(made.u_shininess, terms[T.shininess]);
         }
       }
       if (made.projectionVersion !== GLImmediate.matrixVersion[1]) {

@@ -42,6 +42,10 @@ struct SphereVertex {
     GLfloat x, y, z;    // position
     GLfloat nx, ny, nz; // unit normal
 };
+// library_sphere.js points WebGL at these tables with this layout
+// (VERTEX_BYTES, NORMAL_OFFSET).
+static_assert(sizeof(SphereVertex) == 24 && offsetof(SphereVertex, nx) == 12,
+              "library_sphere.js reads a vertex as 24 bytes, the normal at byte 12");
 
 // The tables hold the finest sphere the program draws, 36 slices by 36
 // stacks (scene/draw.cpp): some 46 KB. A finer sphere is not drawn, and the

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the view module for other programs from a Release build into a
 # clean prefix, moves the prefix elsewhere (nothing may depend on where it
-# was installed), and builds outside programs against it: the README's
-# example program, as C and as C++ (the README says the same file is both),
+# was installed), and builds outside programs against it: the guide's (docs/view-module.md)
+# example program, as C and as C++ (the guide says the same file is both),
 # each with CMake's find_package and with pkg-config, and the installed ring
 # (C++) and teapot (C) examples with CMake. KIND is "static", the default library, or "shared",
 # the one -DBUILD_SHARED_LIBS=ON gives. The static library is checked with
@@ -31,16 +31,15 @@ logged() {
     fi
 }
 
-# The README's example program and CMake lines, as a reader would copy them:
-# the first c and cmake blocks of its section on the view module. The C++
-# variants are what the README says to change: the file's name and the
-# CMake project's language.
+# The guide's example program and CMake lines, as a reader would copy them:
+# the first c and cmake blocks of docs/view-module.md. The C++ variants are
+# what the guide says to change: the file's name and the CMake project's
+# language.
 readme_block() {
     awk -v lang="$1" '
-        /^## / { inside = ($0 ~ /^## Using the view module/) }
-        inside && !done && $0 == "```" lang { copying = 1; next }
+        !done && $0 == "```" lang { copying = 1; next }
         copying && $0 == "```" { copying = 0; done = 1; next }
-        copying { print }' "$source/README.md"
+        copying { print }' "$source/docs/view-module.md"
 }
 readme=$work/readme
 rm -rf "$readme"
@@ -48,13 +47,13 @@ mkdir -p "$readme/c" "$readme/cxx"
 readme_block c >"$readme/c/teapot.c"
 readme_block cmake >"$readme/c/CMakeLists.txt"
 for f in teapot.c CMakeLists.txt; do
-    [ -s "$readme/c/$f" ] || fail "no $f block in the README's view module section"
+    [ -s "$readme/c/$f" ] || fail "no $f block in docs/view-module.md"
 done
 cp "$readme/c/teapot.c" "$readme/cxx/teapot.cpp"
 sed -e 's/LANGUAGES C)/LANGUAGES CXX)/' -e 's/teapot\.c)/teapot.cpp)/' "$readme/c/CMakeLists.txt" \
     >"$readme/cxx/CMakeLists.txt"
 grep -q 'LANGUAGES CXX' "$readme/cxx/CMakeLists.txt" && grep -q 'teapot.cpp' "$readme/cxx/CMakeLists.txt" ||
-    fail "the README's CMake lines name no 'LANGUAGES C' and no teapot.c to change for C++"
+    fail "the CMake lines of docs/view-module.md name no 'LANGUAGES C' and no teapot.c to change for C++"
 [ $failures -eq 0 ] || exit 1
 
 # check_layout LIBDIR: installs with that library directory and builds the
