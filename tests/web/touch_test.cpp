@@ -54,22 +54,30 @@ struct Hand {
             frame();
         }
     }
-    // Fingers 1 and 2 go from where they are to a midpoint moved by (dx,
-    // dy), a distance `ratio` times theirs and a line turned by `degrees`
-    // clockwise on the screen, all in even steps.
-    void twoFingers(double dx, double dy, double ratio, double degrees, int steps = 15) {
-        const auto [x1, y1] = at.at(1);
-        const auto [x2, y2] = at.at(2);
-        const double mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
-        const double half = std::hypot(x2 - x1, y2 - y1) / 2, angle = std::atan2(y2 - y1, x2 - x1);
-        for (int i = 1; i <= steps; ++i) {
+    // Fingers 1 and 2 go from where they are to (x1, y1) and (x2, y2), their
+    // midpoint, distance and angle changing evenly, in `steps` frames. (The
+    // ends are best whole pixels: WebKit gives the page whole CSS pixels.)
+    void twoFingers(double x1, double y1, double x2, double y2, int steps = 15) {
+        const auto [a1, b1] = at.at(1);
+        const auto [a2, b2] = at.at(2);
+        const double mx = (a1 + a2) / 2, my = (b1 + b2) / 2, dx = (x1 + x2) / 2 - mx,
+                     dy = (y1 + y2) / 2 - my;
+        const double half = std::hypot(a2 - a1, b2 - b1) / 2,
+                     ratio = std::hypot(x2 - x1, y2 - y1) / 2 / half;
+        const double angle = std::atan2(b2 - b1, a2 - a1);
+        double turn = std::atan2(y2 - y1, x2 - x1) - angle;
+        turn = std::remainder(turn, 2 * PI);
+        for (int i = 1; i < steps; ++i) {
             const double t = double(i) / steps;
-            const double h = half * std::pow(ratio, t), a = angle + degrees * t * PI / 180;
+            const double h = half * std::pow(ratio, t), a = angle + turn * t;
             const double cx = mx + dx * t, cy = my + dy * t;
             at[1] = {cx - h * std::cos(a), cy - h * std::sin(a)};
             at[2] = {cx + h * std::cos(a), cy + h * std::sin(a)};
             frame();
         }
+        at[1] = {x1, y1};
+        at[2] = {x2, y2};
+        frame();
     }
 };
 
@@ -141,32 +149,34 @@ INSTANTIATE_TEST_SUITE_P(Http, WebTouch, ::testing::ValuesIn(everyBrowser(OVER_H
                          pageSetupName);
 
 // Each step adds to the ones before. The twist comes first, on the model
-// as it starts, so that its roll is in the plane of the screen.
+// as it starts, so that its roll is in the plane of the screen. The program
+// rolls by whole degrees (a Shift+Ctrl drag's pixels): the fingers' turn to
+// the nearest one.
 const std::vector<TouchStep> GESTURES = {
-    {"two fingers twisting 30 degrees clockwise roll the picture with them",
+    {"two fingers twisting 36.87 degrees clockwise roll the picture with them by 37",
      [](Hand &h) {
          h.down(1, 100, 75);
          h.down(2, 200, 75);
-         h.twoFingers(0, 0, 1, 30);
+         h.twoFingers(110, 45, 190, 105); // (40, 30) from the centre, as (50, 0) was
      },
      false,
-     {{0, 0, -30}, 1, 0, 0}},
+     {{0, 0, -37}, 1, 0, 0}},
     {"two fingers spreading to 1.5 times their distance enlarge 1.5 times",
      [](Hand &h) {
          h.down(1, 110, 75);
          h.down(2, 190, 75);
-         h.twoFingers(0, 0, 1.5, 0);
+         h.twoFingers(90, 75, 210, 75);
      },
      false,
-     {{0, 0, -30}, 1.5, 0, 0}},
+     {{0, 0, -37}, 1.5, 0, 0}},
     {"two fingers pinching to 2/3 of their distance shrink as much",
      [](Hand &h) {
          h.down(1, 90, 75);
          h.down(2, 210, 75);
-         h.twoFingers(0, 0, 2.0 / 3, 0);
+         h.twoFingers(110, 75, 190, 75);
      },
      false,
-     {{0, 0, -30}, 1, 0, 0}},
+     {{0, 0, -37}, 1, 0, 0}},
     {"two fingers moving together pan by their midpoint's pixels",
      [](Hand &h) {
          h.down(1, 120, 60);
@@ -174,22 +184,24 @@ const std::vector<TouchStep> GESTURES = {
          h.move(40, -20);
      },
      false,
-     {{0, 0, -30}, 1, 40, -20}},
+     {{0, 0, -37}, 1, 40, -20}},
+    // The midpoint from (150, 75) to (130, 85), the distance from 60 to 78,
+    // the line turned by atan(30 / 72) = 22.62 degrees clockwise.
     {"moving, spreading and twisting at once do all three",
      [](Hand &h) {
          h.down(1, 120, 75);
          h.down(2, 180, 75);
-         h.twoFingers(-20, 10, 1.25, 20);
+         h.twoFingers(94, 70, 166, 100);
      },
      false,
-     {{0, 0, -50}, 1.25, 20, -10}},
+     {{0, 0, -60}, 1.3, 20, -10}},
     {"one finger turns the model as a Shift drag, a degree a pixel",
      [](Hand &h) {
          h.down(1, 150, 40);
          h.move(30, 45, 20);
      },
      false,
-     {{45, 30, -50}, 1.25, 20, -10}},
+     {{45, 30, -60}, 1.3, 20, -10}},
 };
 
 TEST_P(WebTouch, GesturesTurnZoomPanAndRollAsTheMatchingDrags) {
@@ -199,7 +211,8 @@ TEST_P(WebTouch, GesturesTurnZoomPanAndRollAsTheMatchingDrags) {
 
     // The roll turns the picture the way the fingers turned, clockwise: the
     // right end of the track goes down and the left end up.
-    ASSERT_NO_FATAL_FAILURE(runSteps({GESTURES[0]}, phase));
+    runSteps({GESTURES[0]}, phase);
+    ASSERT_FALSE(HasFailure());
     std::vector<Blob> discs = findDiscs(capture(app));
     ASSERT_GE(discs.size(), 10u);
     std::sort(discs.begin(), discs.end(), [](const Blob &a, const Blob &b) { return a.x < b.x; });
@@ -220,7 +233,7 @@ const std::vector<TouchStep> ENDINGS = {
      [](Hand &h) {
          h.down(1, 100, 75);
          h.down(2, 200, 75);
-         h.twoFingers(0, 0, 1.4, 0);
+         h.twoFingers(80, 75, 220, 75);
          h.up(2);
          h.move(0, 30);
      },
@@ -258,7 +271,8 @@ TEST_P(WebTouch, LiftingCancellingOrAThirdFingerLeaveNoDragBehind) {
     ASSERT_NO_FATAL_FAILURE(open());
     const Picture start = pauseConfirmedByExtraSphere(app, SPHERES);
     const double phase = phaseFromDiscs(start, SPHERES);
-    ASSERT_NO_FATAL_FAILURE(runSteps({ENDINGS.begin(), ENDINGS.begin() + 3}, phase));
+    runSteps({ENDINGS.begin(), ENDINGS.begin() + 3}, phase);
+    ASSERT_FALSE(HasFailure());
 
     // The mouse moving over the picture with no button held changes nothing.
     const Picture cancelled = capture(app);
