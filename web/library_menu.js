@@ -63,10 +63,12 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // The menu attached to `button`, if any, opened at (x, y) in CSS pixels.
+    // Opens the menu attached to `button` at (x, y) in CSS pixels; false if
+    // there is none, or a menu is open.
     openFor: function(button, x, y) {
-      if (WebMenu.shown || !WebMenu.byButton[button]) return;
+      if (WebMenu.shown || !WebMenu.byButton[button]) return false;
       WebMenu.show(WebMenu.byButton[button], x, y);
+      return true;
     },
 
     // Both run before GLUT's own listeners; an event they take goes no

@@ -143,9 +143,8 @@ mergeInto(LibraryManager.library, {
     longPress: function() {
       WebTouch.timer = 0;
       if (WebTouch.state !== 'still') return;
-      WebTouch.state = 'menu';
       var f = WebTouch.fingers[WebTouch.order[0]];
-      WebMenu.openFor(2, f.cx, f.cy); // GLUT_RIGHT_BUTTON
+      if (WebMenu.openFor(2, f.cx, f.cy)) WebTouch.state = 'menu'; // GLUT_RIGHT_BUTTON's
     },
 
     onDown: function(event) {
