@@ -4,7 +4,9 @@
 // over an entry chooses it (a click on it, or a drag onto it with the button
 // that opened the menu), and pressing a button anywhere else closes the menu.
 // As with freeglut, the presses and releases the menu takes do not reach the
-// program's mouse callback.
+// program's mouse callback. A finger's long press on the canvas opens the
+// right button's menu (library_touch.js); a tap on an entry chooses it, and
+// a touch anywhere else closes the menu.
 mergeInto(LibraryManager.library, {
   $WebMenu__deps: ['$GLUT', '$WebWindow', '$callUserCallback'],
   $WebMenu: {
@@ -61,6 +63,14 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // Opens the menu attached to `button` at (x, y) in CSS pixels; false if
+    // there is none, or a menu is open.
+    openFor: function(button, x, y) {
+      if (WebMenu.shown || !WebMenu.byButton[button]) return false;
+      WebMenu.show(WebMenu.byButton[button], x, y);
+      return true;
+    },
+
     // Both run before GLUT's own listeners; an event they take goes no
     // further.
     onMouseDown: function(event) {
@@ -87,6 +97,25 @@ mergeInto(LibraryManager.library, {
       if (WebMenu.shown && WebMenu.shown.contains(item) && item.glutMenu) WebMenu.choose(item);
     },
 
+    // A finger while the menu is open: the browser makes no mouse events of
+    // a touch whose pointerdown is taken, so the touch is handled here, and
+    // goes no further: a tap on an entry chooses it, and a touch anywhere
+    // else, the canvas included, closes the menu and does nothing more.
+    onPointerDown: function(event) {
+      if (event.pointerType !== 'touch' || !WebMenu.shown) return;
+      event.stopImmediatePropagation();
+      event.preventDefault();
+      if (!WebMenu.shown.contains(event.target)) WebMenu.close();
+    },
+
+    onPointerUp: function(event) {
+      var item = event.target;
+      if (event.pointerType !== 'touch' || !WebMenu.shown || !WebMenu.shown.contains(item)) return;
+      event.stopImmediatePropagation();
+      event.preventDefault();
+      if (item.glutMenu) WebMenu.choose(item);
+    },
+
     // No browser menu for a right-button press the menu took.
     onContextMenu: function(event) {
       if (!WebMenu.tookRight) return;
@@ -106,7 +135,11 @@ mergeInto(LibraryManager.library, {
         window.addEventListener(pair[0], pair[2], true);
       });
       window.addEventListener('contextmenu', WebMenu.onContextMenu, true);
+      window.addEventListener('pointerdown', WebMenu.onPointerDown, true);
+      window.addEventListener('pointerup', WebMenu.onPointerUp, true);
       WebWindow.onStop.push(function() {
+        window.removeEventListener('pointerdown', WebMenu.onPointerDown, true);
+        window.removeEventListener('pointerup', WebMenu.onPointerUp, true);
         WebMenu.close();
         window.removeEventListener('contextmenu', WebMenu.onContextMenu, true);
         window.removeEventListener('mousedown', WebMenu.onMouseDown, true);

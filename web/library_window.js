@@ -1,5 +1,6 @@
 // The browser side of GLUT's window (see window.cpp): keys and motion
-// delivered as freeglut delivers them on the desktop, the canvas's own
+// delivered as freeglut delivers them on the desktop, touch as the matching
+// mouse drags (library_touch.js), the canvas's own
 // context menu kept away, GL's initial current normal, frames counted for
 // the page, the loss of the GL context, and the end of the program. The
 // Module fields it sets and calls are the page's contract, listed at the top
@@ -68,13 +69,14 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  webWindowCreated__deps: ['$WebWindow', '$GLImmediate', 'webStopInput'],
+  webWindowCreated__deps: ['$WebWindow', '$WebTouch', '$GLImmediate', 'webStopInput'],
   webWindowCreated: function() {
     GLUT.getASCIIKey = WebWindow.characterOfKey;
     window.removeEventListener('mousemove', GLUT.onMousemove, true);
     GLUT.onMousemove = WebWindow.onMouseMove;
     window.addEventListener('mousemove', GLUT.onMousemove, true);
     Module['canvas'].addEventListener('contextmenu', WebWindow.noContextMenu);
+    WebTouch.install();
     // A new GL context's current normal is (0, 0, 1). The GL emulation takes
     // the normal of vertices given without one (the track's outline) from
     // WebGL's generic value of its normal attribute, which starts at zero:

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,22 @@ bool findCanvas(const Picture &p, int &cx, int &cy) {
             }
         }
     return false;
+}
+
+Box menuBox(const Picture &window, int x, int y, int w, int h) {
+    Box box;
+    for (int j = std::max(y, 0); j < y + h && j < window.height; ++j)
+        for (int i = std::max(x, 0); i < x + w && i < window.width; ++i) {
+            const uint8_t *c = window.at(i, j);
+            const bool plain = c[0] == 244 && c[1] == 244 && c[2] == 244;
+            const bool lit = c[0] == 0x2a && c[1] == 0x5d && c[2] == 0xb0;
+            if (!plain && !lit) continue;
+            if (box.minX < 0 || i < box.minX) box.minX = i;
+            if (box.minY < 0 || j < box.minY) box.minY = j;
+            box.maxX = std::max(box.maxX, i);
+            box.maxY = std::max(box.maxY, j);
+        }
+    return box;
 }
 
 std::string setupName(const PageSetup &setup) {
@@ -141,6 +158,7 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
                                              b.folder + "/server.log", b.network.holder))
             << "the web server did not start";
         start.address = harness::pageAddress(b.server, page.filename().string() + options.query);
+        b.pageFolder = page.parent_path().string();
     } else {
         start.address = "file://" + page.string() + options.query;
     }
@@ -205,7 +223,10 @@ void closePage(Browser &b) {
     harness::stopPrivateNetwork(b.network);
     b.app.exitStatus = 0; // reaped: stopApp only waits for the window to go
     stopApp(b.app);
-    if (!b.folder.empty() && !::testing::Test::HasFailure()) std::filesystem::remove_all(b.folder);
+    if (!::testing::Test::HasFailure()) {
+        if (!b.folder.empty()) std::filesystem::remove_all(b.folder);
+        if (!b.pageCopy.empty()) std::filesystem::remove_all(b.pageCopy);
+    }
 }
 
 std::string browserLogs(const Browser &b) {

@@ -44,7 +44,10 @@ struct Browser {
     harness::PrivateNetwork network;
     harness::PageServer server;
     harness::BrowserProcesses processes;
-    std::string folder; // the browser's profile and the logs, removed at the end
+    std::string folder;     // the browser's profile and the logs, removed at the end
+    std::string pageFolder; // the folder the server serves
+    std::string pageCopy;   // a folder of the test's own holding the page, removed at the end
+    int gesturesSent = 0;   // touch gestures given to the page (touch.h)
 };
 
 // The built page, TAVROLIN_WEB_DIR/tavrolin.html.
@@ -80,6 +83,12 @@ std::string windowTitleFor(const Browser &b, const std::string &pageTitle);
 // switch tabs, Ctrl+Page Up and Ctrl+Page Down (Firefox, Epiphany), rather
 // than in an application window of its own (Chromium's --app).
 bool browserKeepsTabKeys(const Browser &b);
+
+// The box of the page's pop-up menu (web/library_menu.js) in the window,
+// from its colours (background 244, or the entry under the pointer
+// highlighted), searched in a `w` x `h` region at (x, y); all -1 if it is
+// not there.
+Box menuBox(const Picture &window, int x, int y, int w, int h);
 
 // Where the canvas is in the window: the rectangle of the scene's background
 // grey, exactly 300 x 150 pixels, with no such grey around it. Returns false

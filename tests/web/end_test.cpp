@@ -28,25 +28,6 @@ std::set<unsigned long> popUps() {
     return ids;
 }
 
-// The menu's box in the window, from its colours (background 244, or the
-// entry under the pointer highlighted), searched in a `w` x `h` region at
-// (x, y); all -1 if it is not there.
-Box menuBox(const Picture &window, int x, int y, int w, int h) {
-    Box box;
-    for (int j = y; j < y + h && j < window.height; ++j)
-        for (int i = x; i < x + w && i < window.width; ++i) {
-            const uint8_t *c = window.at(i, j);
-            const bool plain = c[0] == 244 && c[1] == 244 && c[2] == 244;
-            const bool lit = c[0] == 0x2a && c[1] == 0x5d && c[2] == 0xb0;
-            if (!plain && !lit) continue;
-            if (box.minX < 0 || i < box.minX) box.minX = i;
-            if (box.minY < 0 || j < box.minY) box.minY = j;
-            box.maxX = std::max(box.maxX, i);
-            box.maxY = std::max(box.maxY, j);
-        }
-    return box;
-}
-
 // The page below the canvas, where it says what goes on.
 Picture statusPart(const Picture &window, const App &app) {
     Picture part;
