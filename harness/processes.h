@@ -7,6 +7,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 struct Command {
@@ -20,6 +21,10 @@ struct Command {
     // When > 0: the command runs in the network namespace of this process
     // (see private_network.h).
     pid_t network = -1;
+    // Descriptors the child gets beyond its standard ones, e.g. Chromium's
+    // remote debugging pipe on 3 and 4; every other descriptor of the
+    // starter that is not marked close-on-exec is left as it is.
+    std::vector<std::pair<int, int>> inherit; // {descriptor in the starter, number in the child}
 };
 
 // Starts the command as the leader of a new process group that receives
