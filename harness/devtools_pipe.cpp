@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "clock.h"
@@ -34,9 +35,13 @@ void readMessages(DevToolsPipe &pipe) {
             nlohmann::json message =
                 nlohmann::json::parse(pending.begin(), pending.begin() + long(end), nullptr, false);
             pending.erase(0, end + 1);
-            if (!message.is_object() || !message.contains("id")) continue; // an event
+            // Events have no id.
+            if (!message.is_object() || !message.contains("id") ||
+                !message["id"].is_number_integer())
+                continue;
+            const int id = message["id"].get<int>();
             std::lock_guard<std::mutex> guard(pipe.lock);
-            pipe.replies[message["id"].get<int>()] = std::move(message);
+            pipe.replies[id] = std::move(message);
             pipe.arrived.notify_all();
         }
     }
@@ -45,15 +50,31 @@ void readMessages(DevToolsPipe &pipe) {
     pipe.arrived.notify_all();
 }
 
+// Writes the whole text. A browser that has gone must not end the test
+// with SIGPIPE: the signal is held back while writing, and one that came is
+// taken away again, so that the write just fails.
 bool writeAll(int fd, const std::string &text) {
+    sigset_t pipeSignal, before;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
     size_t done = 0;
+    bool broken = false;
     while (done < text.size()) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            broken = errno == EPIPE;
+            break;
+        }
         done += size_t(n);
     }
-    return true;
+    if (broken) {
+        const timespec none{0, 0};
+        sigtimedwait(&pipeSignal, nullptr, &none);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return done == text.size();
 }
 
 } // namespace
@@ -94,9 +115,6 @@ nlohmann::json devToolsCall(DevToolsPipe &pipe, const std::string &method,
     const int id = pipe.nextId++;
     nlohmann::json command = {{"id", id}, {"method", method}, {"params", params}};
     if (!session.empty()) command["sessionId"] = session;
-    // A browser that has gone must not end the test with SIGPIPE: its write
-    // fails with EPIPE instead.
-    signal(SIGPIPE, SIG_IGN);
     if (!writeAll(pipe.toBrowser, command.dump() + std::string(1, '\0'))) {
         problem = method + ": the browser's pipe is closed";
         return nullptr;
@@ -129,10 +147,10 @@ std::string attachToPage(DevToolsPipe &pipe, double seconds, std::string &proble
         if (targets.is_null()) return "";
         for (const nlohmann::json &t : targets.value("targetInfos", nlohmann::json::array())) {
             if (t.value("type", "") != "page") continue;
-            const nlohmann::json attached = devToolsCall(
-                pipe, "Target.attachToTarget",
-                {{"targetId", t.value("targetId", "")}, {"flatten", true}}, "",
-                std::max(deadline - now(), 1.0), problem);
+            const nlohmann::json attached =
+                devToolsCall(pipe, "Target.attachToTarget",
+                             {{"targetId", t.value("targetId", "")}, {"flatten", true}}, "",
+                             std::max(deadline - now(), 1.0), problem);
             if (attached.is_null()) return "";
             return attached.value("sessionId", "");
         }

@@ -133,8 +133,8 @@ bool connectMarionette(Marionette &m, int port, pid_t network, double seconds,
     }
     nlohmann::json result;
     const nlohmann::json params = {{"capabilities", {{"alwaysMatch", nlohmann::json::object()}}}};
-    if (!marionetteCall(m, "WebDriver:NewSession", params, std::max(deadline - now(), 5.0),
-                        result, problem))
+    if (!marionetteCall(m, "WebDriver:NewSession", params, std::max(deadline - now(), 5.0), result,
+                        problem))
         return false;
     m.session = true;
     return true;

@@ -61,12 +61,15 @@ bool chromiumTouch(BrowserProcesses &b, const TouchGesture &gesture, std::string
                              problem)
                     .is_null();
     };
+    json last = json::array();
     for (const TouchFrame &frame : gesture.frames) {
         json points = json::array();
         for (const TouchPoint &p : frame.points)
             points.push_back({{"x", p.x}, {"y", p.y}, {"id", p.id}});
         const char *type = frame.points.empty() ? "touchEnd" : down ? "touchMove" : "touchStart";
-        if ((!frame.points.empty() || down) && !dispatch(type, points)) return false;
+        // Fingers that stay where they were: nothing to tell.
+        if (points != last && !dispatch(type, points)) return false;
+        last = points;
         down = !frame.points.empty();
         nap(frame.seconds);
     }
@@ -129,9 +132,9 @@ bool firefoxTouch(BrowserProcesses &b, const TouchGesture &gesture, std::string 
     }
     if (!firefoxConnected(b, problem)) return false;
     json result;
-    const bool sent = marionetteCall(*b.marionette, "WebDriver:PerformActions",
-                                     {{"actions", firefoxActions(gesture)}}, REPLY_SECONDS, result,
-                                     problem);
+    const bool sent =
+        marionetteCall(*b.marionette, "WebDriver:PerformActions",
+                       {{"actions", firefoxActions(gesture)}}, REPLY_SECONDS, result, problem);
     // Whatever happened, no finger stays down for the next gesture.
     std::string releasing;
     const bool released = marionetteCall(*b.marionette, "WebDriver:ReleaseActions", json::object(),
@@ -167,10 +170,10 @@ bool elementRect(BrowserProcesses &b, const std::string &selector, ViewportRect 
     if (b.kind == CHROMIUM) {
         std::string session;
         if (!chromiumSession(b, session, problem)) return false;
-        const json result = devToolsCall(
-            *b.devtools, "Runtime.evaluate",
-            {{"expression", "(() => { " + script + " })()"}, {"returnByValue", true}}, session,
-            REPLY_SECONDS, problem);
+        const json result =
+            devToolsCall(*b.devtools, "Runtime.evaluate",
+                         {{"expression", "(() => { " + script + " })()"}, {"returnByValue", true}},
+                         session, REPLY_SECONDS, problem);
         if (result.is_null()) return false;
         if (result.contains("exceptionDetails")) {
             problem = "Runtime.evaluate: " + result["exceptionDetails"].dump();
@@ -187,7 +190,8 @@ bool elementRect(BrowserProcesses &b, const std::string &selector, ViewportRect 
         problem = "epiphany: no remote control";
         return false;
     }
-    if (!value.is_array() || value.size() != 4 || !value[0].is_number()) {
+    if (!value.is_array() || value.size() != 4 ||
+        !std::all_of(value.begin(), value.end(), [](const json &v) { return v.is_number(); })) {
         problem = "no rectangle for " + selector + ": " + value.dump();
         return false;
     }

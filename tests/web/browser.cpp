@@ -137,6 +137,7 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
         start.address = "file://" + page.string() + options.query;
     }
     start.webgl = options.webgl;
+    start.touch = options.touch;
     start.profile = b.folder + "/profile";
     start.width = BROWSER_WIDTH;
     start.height = BROWSER_HEIGHT;
@@ -182,6 +183,18 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
     // The keyboard goes to the program once the canvas is clicked. A click
     // without a modifier changes nothing in the program.
     if (options.click) drive(app, 150, 75, "click 1");
+}
+
+void touchCanvas(Browser &b, TouchGesture gesture) {
+    ViewportRect canvas;
+    std::string problem;
+    ASSERT_TRUE(elementRect(b.processes, "canvas", canvas, problem)) << problem;
+    for (TouchFrame &frame : gesture.frames)
+        for (TouchPoint &p : frame.points) {
+            p.x += canvas.x;
+            p.y += canvas.y;
+        }
+    ASSERT_TRUE(sendTouch(b.processes, gesture, problem)) << problem;
 }
 
 void expectServerRunning(Browser &b) {
