@@ -146,7 +146,11 @@ std::string attachToPage(DevToolsPipe &pipe, double seconds, std::string &proble
                          std::max(deadline - now(), 1.0), problem);
         if (targets.is_null()) return "";
         for (const nlohmann::json &t : targets.value("targetInfos", nlohmann::json::array())) {
-            if (t.value("type", "") != "page") continue;
+            // The page, not one of the browser's own (chrome://...).
+            const std::string url = t.value("url", "");
+            if (t.value("type", "") != "page" || url.rfind("chrome", 0) == 0 ||
+                url.rfind("devtools", 0) == 0)
+                continue;
             const nlohmann::json attached =
                 devToolsCall(pipe, "Target.attachToTarget",
                              {{"targetId", t.value("targetId", "")}, {"flatten", true}}, "",

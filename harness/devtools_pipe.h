@@ -43,7 +43,8 @@ nlohmann::json devToolsCall(DevToolsPipe &pipe, const std::string &method,
                             const nlohmann::json &params, const std::string &session,
                             double seconds, std::string &problem);
 
-// Attaches to the page target, the browser's first target of type "page",
+// Attaches to the page target, the browser's first target of type "page"
+// that is not one of its own pages (chrome://, devtools://),
 // waiting up to `seconds` for it; returns the session id, or "" with a
 // problem.
 std::string attachToPage(DevToolsPipe &pipe, double seconds, std::string &problem);

@@ -132,9 +132,13 @@ bool firefoxTouch(BrowserProcesses &b, const TouchGesture &gesture, std::string 
     }
     if (!firefoxConnected(b, problem)) return false;
     json result;
+    // The reply comes once the whole gesture has been given.
+    double seconds = REPLY_SECONDS;
+    for (const TouchFrame &frame : gesture.frames)
+        seconds += frame.seconds;
     const bool sent =
         marionetteCall(*b.marionette, "WebDriver:PerformActions",
-                       {{"actions", firefoxActions(gesture)}}, REPLY_SECONDS, result, problem);
+                       {{"actions", firefoxActions(gesture)}}, seconds, result, problem);
     // Whatever happened, no finger stays down for the next gesture.
     std::string releasing;
     const bool released = marionetteCall(*b.marionette, "WebDriver:ReleaseActions", json::object(),
