@@ -102,8 +102,8 @@ json firefoxActions(const TouchGesture &gesture) {
             if (now && (!before || now->x != before->x || now->y != before->y))
                 actions.push_back({{"type", "pointerMove"},
                                    {"origin", "viewport"},
-                                   {"x", std::lround(now->x)},
-                                   {"y", std::lround(now->y)},
+                                   {"x", now->x},
+                                   {"y", now->y},
                                    {"duration", 0}});
             else
                 actions.push_back({{"type", "pause"}, {"duration", 0}});
