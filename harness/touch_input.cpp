@@ -68,7 +68,16 @@ bool chromiumTouch(BrowserProcesses &b, const TouchGesture &gesture, std::string
             points.push_back({{"x", p.x}, {"y", p.y}, {"id", p.id}});
         const char *type = frame.points.empty() ? "touchEnd" : down ? "touchMove" : "touchStart";
         // Fingers that stay where they were: nothing to tell.
-        if (points != last && !dispatch(type, points)) return false;
+        if (points != last && !dispatch(type, points)) {
+            // No finger left down for the next gesture, if the browser
+            // still listens.
+            std::string ending;
+            if (down)
+                devToolsCall(*b.devtools, "Input.dispatchTouchEvent",
+                             {{"type", "touchCancel"}, {"touchPoints", json::array()}}, session,
+                             REPLY_SECONDS, ending);
+            return false;
+        }
         last = points;
         down = !frame.points.empty();
         nap(frame.seconds);

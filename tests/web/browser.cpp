@@ -189,10 +189,13 @@ void touchCanvas(Browser &b, TouchGesture gesture) {
     ViewportRect canvas;
     std::string problem;
     ASSERT_TRUE(elementRect(b.processes, "canvas", canvas, problem)) << problem;
+    // Window pixels per CSS pixel: the canvas's width in captures over its
+    // width in the page (1 unless the page is zoomed or dense).
+    const double scale = b.app.areaWidth > 0 ? canvas.width / b.app.areaWidth : 1;
     for (TouchFrame &frame : gesture.frames)
         for (TouchPoint &p : frame.points) {
-            p.x += canvas.x;
-            p.y += canvas.y;
+            p.x = canvas.x + p.x * scale;
+            p.y = canvas.y + p.y * scale;
         }
     ASSERT_TRUE(sendTouch(b.processes, gesture, problem)) << problem;
 }

@@ -74,11 +74,12 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options = {
 // Fails the test at once if the page is served over http and the server
 // has ended.
 void expectServerRunning(Browser &b);
-// Sends `gesture`, its points given in canvas pixels (as captures of the
-// canvas show them at one canvas pixel per CSS pixel), to the page as real
-// touch input: the canvas's place in the viewport is asked of the page
-// first. Fails the test if the browser cannot (a page opened without
-// PageOptions::touch, Epiphany, a cancel that Firefox cannot give).
+// Sends `gesture`, its points given in pixels of the canvas as captures show
+// it (b.app's area), to the page as real touch input: the canvas's place and
+// size in the viewport are asked of the page first, and the points scaled
+// by its CSS width over b.app.areaWidth. Fails the test if the browser
+// cannot (a page opened without PageOptions::touch, Epiphany, a cancel that
+// Firefox cannot give).
 void touchCanvas(Browser &b, TouchGesture gesture);
 // Ends the browser and the server and removes the profile.
 void closePage(Browser &b);
