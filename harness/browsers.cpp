@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "harness/clock.h"
+#include "harness/devtools_pipe.h"
+#include "harness/marionette.h"
 #include "harness/processes.h"
 
 namespace harness {
@@ -275,6 +277,8 @@ std::vector<std::string> chromiumWords(const BrowserStart &s) {
         words.push_back("--test-type");
     }
     if (!s.webgl) words.push_back("--disable-webgl");
+    // The DevTools protocol on descriptors 3 and 4, for touch input.
+    if (s.touch) words.push_back("--remote-debugging-pipe");
     // An application window: the page with no tabs or address bar.
     words.push_back("--app=" + s.address);
     return words;
@@ -313,8 +317,15 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
     command.env = proxyEnvironment();
     for (const std::string &home : homeEnvironment(s.profile))
         command.env.push_back(home);
+    b.network = s.network;
+    int childEnds[2] = {-1, -1};
     if (kind == CHROMIUM) {
         command.argv = chromiumWords(s);
+        if (s.touch && !(b.devtools = makeDevToolsPipe(childEnds))) {
+            problem = "no pipes for Chromium's DevTools protocol";
+            return false;
+        }
+        if (s.touch) command.inherit = {{childEnds[0], 3}, {childEnds[1], 4}};
     } else {
         const std::string bus =
             startBus(b, s.profile + "/bus", s.log + ".bus", s.network, s.profile);
@@ -336,10 +347,15 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
                                  "\"screenX\":\"0\",\"screenY\":\"0\",\"width\":\"" +
                                  std::to_string(s.width) + "\",\"height\":\"" +
                                  std::to_string(s.height) + "\",\"sizemode\":\"normal\"}}}";
-        const std::string prefs = std::string(FIREFOX_PREFS) + firefoxProxyPrefs() +
-                                  (s.webgl ? ""
-                                           : "// This run shows a browser without "
-                                             "WebGL.\nuser_pref(\"webgl.disabled\", true);\n");
+        std::string prefs = std::string(FIREFOX_PREFS) + firefoxProxyPrefs() +
+                            (s.webgl ? ""
+                                     : "// This run shows a browser without "
+                                       "WebGL.\nuser_pref(\"webgl.disabled\", true);\n");
+        if (s.touch) {
+            b.marionettePort = marionettePort(s.network);
+            prefs += "// Marionette, for touch input.\nuser_pref(\"marionette.port\", " +
+                     std::to_string(b.marionettePort) + ");\n";
+        }
         if (!writeFile(profile + "/user.js", prefs) ||
             !writeFile(profile + "/xulstore.json", size)) {
             problem = "cannot write Firefox's profile in " + profile;
@@ -353,6 +369,7 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
         command.env.push_back("MOZ_REMOTE_SETTINGS_DEVTOOLS=1");
         command.argv = {"firefox-esr", "-profile",      profile,
                         "-no-remote",  "-new-instance", s.address};
+        if (s.touch) command.argv.insert(command.argv.end() - 1, "--marionette");
     } else if (kind == EPIPHANY) {
         // Epiphany reads its settings from the profile (XDG_CONFIG_HOME).
         const std::string config = s.profile + "/config";
@@ -370,6 +387,9 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
                         s.address};
     }
     b.browser = startTied(command);
+    for (int end : childEnds)
+        if (end >= 0) close(end);
+    if (b.browser > 0 && b.devtools) startReadingDevTools(*b.devtools);
     if (b.browser > 0) return true;
     problem = "cannot start " + command.argv[0];
     stopBrowser(b);
@@ -379,6 +399,10 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
 void stopBrowser(BrowserProcesses &b) {
     endGroup(b.browser);
     endGroup(b.bus);
+    // Only now, with the browser gone: it never writes to a closed reader.
+    b.devtools.reset();
+    b.marionette.reset();
+    b.marionettePort = 0;
 }
 
 } // namespace harness

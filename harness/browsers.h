@@ -7,6 +7,7 @@
 // started it, however that ends.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -22,10 +23,21 @@ const char *browserName(BrowserKind kind);
 // title; Firefox adds its name.
 std::string browserWindowTitle(BrowserKind kind, const std::string &pageTitle);
 
+struct DevToolsPipe;
+struct Marionette;
+
 struct BrowserProcesses {
     BrowserKind kind = CHROMIUM;
     pid_t browser = -1; // the browser's main process, leader of its group
     pid_t bus = -1;     // the session bus of its own (Firefox, Epiphany)
+    // The remote controls that real touch input goes through (touch_input.h),
+    // when started with BrowserStart::touch: Chromium's DevTools pipe, and
+    // the port of Firefox's Marionette, connected at its first use from the
+    // browser's network.
+    std::shared_ptr<DevToolsPipe> devtools;
+    int marionettePort = 0;
+    pid_t network = -1;
+    std::shared_ptr<Marionette> marionette;
 };
 
 struct BrowserStart {
@@ -35,6 +47,7 @@ struct BrowserStart {
     std::string log;               // the browser's output
     pid_t network = -1;            // its network namespace (private_network.h)
     bool webgl = true;             // false: WebGL turned off (not in Epiphany, see below)
+    bool touch = false;            // with the remote control for touch_input.h (not Epiphany)
 };
 
 // Whether the browser can be started with WebGL turned off: Chromium by a

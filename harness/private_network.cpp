@@ -4,6 +4,11 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 #include "harness/processes.h"
 
@@ -37,6 +42,20 @@ std::vector<std::string> networkInterfaces(pid_t pid) {
         names.push_back(word);
     }
     return names;
+}
+
+int tcpSocketIn(pid_t network) {
+    if (network <= 0) return socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int ns =
+        open(("/proc/" + std::to_string(network) + "/ns/net").c_str(), O_RDONLY | O_CLOEXEC);
+    if (ns < 0) return -1;
+    // setns moves only the calling thread, which ends right after.
+    int made = -1;
+    std::thread([&] {
+        if (setns(ns, CLONE_NEWNET) == 0) made = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    }).join();
+    close(ns);
+    return made;
 }
 
 } // namespace harness

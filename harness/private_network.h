@@ -26,4 +26,11 @@ void stopPrivateNetwork(PrivateNetwork &network);
 // /proc/PID/net/dev (e.g. {"lo"} inside the namespace).
 std::vector<std::string> networkInterfaces(pid_t pid);
 
+// A TCP socket of the network namespace of `network` (the caller's own when
+// it is -1), e.g. to reach a browser's remote control on 127.0.0.1 there: a
+// socket belongs to the namespace it was made in, wherever it is used
+// later, so a thread of its own joins the namespace just to make it.
+// Returns the descriptor (close-on-exec), or -1.
+int tcpSocketIn(pid_t network);
+
 } // namespace harness

@@ -163,6 +163,7 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
         start.address = "file://" + page.string() + options.query;
     }
     start.webgl = options.webgl;
+    start.touch = options.touch;
     start.profile = b.folder + "/profile";
     start.width = BROWSER_WIDTH;
     start.height = BROWSER_HEIGHT;
@@ -208,6 +209,22 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
     // The keyboard goes to the program once the canvas is clicked. A click
     // without a modifier changes nothing in the program.
     if (options.click) drive(app, 150, 75, "click 1");
+}
+
+void touchCanvas(Browser &b, harness::TouchGesture gesture) {
+    using namespace harness;
+    ViewportRect canvas;
+    std::string problem;
+    ASSERT_TRUE(elementRect(b.processes, "canvas", canvas, problem)) << problem;
+    // Window pixels per CSS pixel: the canvas's width in captures over its
+    // width in the page (1 unless the page is zoomed or dense).
+    const double scale = b.app.areaWidth > 0 ? canvas.width / b.app.areaWidth : 1;
+    for (TouchFrame &frame : gesture.frames)
+        for (TouchPoint &p : frame.points) {
+            p.x = canvas.x + p.x * scale;
+            p.y = canvas.y + p.y * scale;
+        }
+    ASSERT_TRUE(sendTouch(b.processes, gesture, problem)) << problem;
 }
 
 void expectServerRunning(Browser &b) {

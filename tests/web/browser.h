@@ -17,6 +17,7 @@
 #include "harness/browsers.h"
 #include "harness/page_server.h"
 #include "harness/private_network.h"
+#include "harness/touch_input.h"
 
 // The browser's window: room for the canvas beside or above the page's
 // tables, and small enough that the page scrolls.
@@ -61,6 +62,9 @@ struct PageOptions {
     bool webgl = true;              // false: the browser with WebGL turned off
     bool waitForScene = true;       // wait for the scene and find the canvas
     bool click = true;              // then click the canvas, which gives it the keys
+    // The browser with its remote control for real touch input (touchCanvas):
+    // Chromium's DevTools pipe, Firefox's Marionette; Epiphany has none.
+    bool touch = false;
 };
 
 // Starts the server for the page's folder unless the page is opened from a
@@ -73,6 +77,13 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options = {
 // Fails the test at once if the page is served over http and the server
 // has ended.
 void expectServerRunning(Browser &b);
+// Sends `gesture`, its points given in pixels of the canvas as captures show
+// it (b.app's area), to the page as real touch input: the canvas's place and
+// size in the viewport are asked of the page first, and the points scaled
+// by its CSS width over b.app.areaWidth. Fails the test if the browser
+// cannot (a page opened without PageOptions::touch, Epiphany, a cancel that
+// Firefox cannot give).
+void touchCanvas(Browser &b, harness::TouchGesture gesture);
 // Ends the browser and the server and removes the profile.
 void closePage(Browser &b);
 // What the server and the browser printed, for a failure's report.

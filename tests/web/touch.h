@@ -10,30 +10,12 @@
 #include <vector>
 
 #include "browser.h"
+#include "harness/touch_input.h"
 
-// A finger on the page, in CSS pixels of the viewport (the page's
-// clientX/clientY); `id` tells fingers apart from one frame to the next.
-struct TouchPoint {
-    int id;
-    double x, y;
-};
-
-// The fingers down at one moment, held for `seconds` before the next frame.
-// A finger in this frame and not the last goes down, one in the last and not
-// this one lifts, one in both moves (or stays, when it is where it was). An
-// empty frame lifts every finger.
-struct TouchFrame {
-    std::vector<TouchPoint> points;
-    double seconds = 0.02;
-};
-
-// A gesture: its frames in order. With `cancel`, the fingers still down after
-// the last frame are not lifted: the browser cancels their touches instead
-// (pointercancel), as when it takes a touch over itself.
-struct TouchGesture {
-    std::vector<TouchFrame> frames;
-    bool cancel = false;
-};
+// Gestures as the browsers' remote controls take them (harness/touch_input.h).
+using harness::TouchFrame;
+using harness::TouchGesture;
+using harness::TouchPoint;
 
 // openPage with the page served from a copy in a folder of the test's own,
 // where touch() leaves its gestures for the page.

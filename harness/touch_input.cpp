@@ -1,0 +1,218 @@
+#include "harness/touch_input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "harness/clock.h"
+#include "harness/devtools_pipe.h"
+#include "harness/marionette.h"
+
+namespace harness {
+
+using nlohmann::json;
+
+namespace {
+
+// How long a command of the remote control may take on a busy machine.
+const double REPLY_SECONDS = 20;
+// How long Firefox may take to start and listen.
+const double START_SECONDS = 60;
+
+bool hasFinger(const TouchFrame &frame, int id) {
+    return std::any_of(frame.points.begin(), frame.points.end(),
+                       [id](const TouchPoint &p) { return p.id == id; });
+}
+
+const TouchPoint *finger(const TouchFrame &frame, int id) {
+    for (const TouchPoint &p : frame.points)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+// The ids of every finger of the gesture, in order of first appearance.
+std::vector<int> fingers(const TouchGesture &gesture) {
+    std::vector<int> ids;
+    for (const TouchFrame &f : gesture.frames)
+        for (const TouchPoint &p : f.points)
+            if (std::find(ids.begin(), ids.end(), p.id) == ids.end()) ids.push_back(p.id);
+    return ids;
+}
+
+// Chromium: the page's session, attached at the first use.
+bool chromiumSession(BrowserProcesses &b, std::string &session, std::string &problem) {
+    if (!b.devtools) {
+        problem = "chromium was started without its remote debugging pipe";
+        return false;
+    }
+    if (b.devtools->session.empty())
+        b.devtools->session = attachToPage(*b.devtools, START_SECONDS, problem);
+    session = b.devtools->session;
+    return !session.empty();
+}
+
+// Each frame is one Input.dispatchTouchEvent: the browser compares its
+// points with the last event's and presses, moves and lifts fingers one by
+// one accordingly. An empty frame ends every touch.
+bool chromiumTouch(BrowserProcesses &b, const TouchGesture &gesture, std::string &problem) {
+    std::string session;
+    if (!chromiumSession(b, session, problem)) return false;
+    bool down = false;
+    auto dispatch = [&](const char *type, const json &points) {
+        return !devToolsCall(*b.devtools, "Input.dispatchTouchEvent",
+                             {{"type", type}, {"touchPoints", points}}, session, REPLY_SECONDS,
+                             problem)
+                    .is_null();
+    };
+    json last = json::array();
+    for (const TouchFrame &frame : gesture.frames) {
+        json points = json::array();
+        for (const TouchPoint &p : frame.points)
+            points.push_back({{"x", p.x}, {"y", p.y}, {"id", p.id}});
+        const char *type = frame.points.empty() ? "touchEnd" : down ? "touchMove" : "touchStart";
+        // Fingers that stay where they were: nothing to tell.
+        if (points != last && !dispatch(type, points)) {
+            // No finger left down for the next gesture, if the browser
+            // still listens.
+            std::string ending;
+            if (down)
+                devToolsCall(*b.devtools, "Input.dispatchTouchEvent",
+                             {{"type", "touchCancel"}, {"touchPoints", json::array()}}, session,
+                             REPLY_SECONDS, ending);
+            return false;
+        }
+        last = points;
+        down = !frame.points.empty();
+        nap(frame.seconds);
+    }
+    if (down) return dispatch(gesture.cancel ? "touchCancel" : "touchEnd", json::array());
+    return true;
+}
+
+bool firefoxConnected(BrowserProcesses &b, std::string &problem) {
+    if (b.marionettePort == 0) {
+        problem = "firefox was started without Marionette";
+        return false;
+    }
+    if (b.marionette && b.marionette->session) return true;
+    b.marionette = std::make_shared<Marionette>();
+    return connectMarionette(*b.marionette, b.marionettePort, b.network, START_SECONDS, problem);
+}
+
+// One pointer source of type "touch" per finger. Each frame is three ticks
+// of all the sources at once: moves of the fingers down already (and the
+// place of those about to go down), then presses and lifts, then a pause of
+// the frame's time.
+json firefoxActions(const TouchGesture &gesture) {
+    json sources = json::array();
+    for (int id : fingers(gesture)) {
+        json actions = json::array();
+        const TouchFrame none;
+        const TouchFrame *last = &none;
+        for (const TouchFrame &frame : gesture.frames) {
+            const TouchPoint *now = finger(frame, id), *before = finger(*last, id);
+            if (now && (!before || now->x != before->x || now->y != before->y))
+                actions.push_back({{"type", "pointerMove"},
+                                   {"origin", "viewport"},
+                                   {"x", now->x},
+                                   {"y", now->y},
+                                   {"duration", 0}});
+            else
+                actions.push_back({{"type", "pause"}, {"duration", 0}});
+            if (now && !before)
+                actions.push_back({{"type", "pointerDown"}, {"button", 0}});
+            else if (!now && before)
+                actions.push_back({{"type", "pointerUp"}, {"button", 0}});
+            else
+                actions.push_back({{"type", "pause"}, {"duration", 0}});
+            actions.push_back({{"type", "pause"}, {"duration", std::lround(frame.seconds * 1000)}});
+            last = &frame;
+        }
+        if (hasFinger(*last, id)) actions.push_back({{"type", "pointerUp"}, {"button", 0}});
+        sources.push_back({{"type", "pointer"},
+                           {"id", "finger" + std::to_string(id)},
+                           {"parameters", {{"pointerType", "touch"}}},
+                           {"actions", actions}});
+    }
+    return sources;
+}
+
+bool firefoxTouch(BrowserProcesses &b, const TouchGesture &gesture, std::string &problem) {
+    if (gesture.cancel) {
+        problem = "firefox: WebDriver's actions cannot cancel a touch";
+        return false;
+    }
+    if (!firefoxConnected(b, problem)) return false;
+    json result;
+    // The reply comes once the whole gesture has been given.
+    double seconds = REPLY_SECONDS;
+    for (const TouchFrame &frame : gesture.frames)
+        seconds += frame.seconds;
+    const bool sent =
+        marionetteCall(*b.marionette, "WebDriver:PerformActions",
+                       {{"actions", firefoxActions(gesture)}}, seconds, result, problem);
+    // Whatever happened, no finger stays down for the next gesture.
+    std::string releasing;
+    const bool released = marionetteCall(*b.marionette, "WebDriver:ReleaseActions", json::object(),
+                                         REPLY_SECONDS, result, sent ? problem : releasing);
+    return sent && released;
+}
+
+} // namespace
+
+bool browserHasRealTouch(BrowserKind kind) {
+    return kind == CHROMIUM || kind == FIREFOX;
+}
+
+bool browserCanCancelTouch(BrowserKind kind) {
+    return kind == CHROMIUM;
+}
+
+bool sendTouch(BrowserProcesses &b, const TouchGesture &gesture, std::string &problem) {
+    switch (b.kind) {
+    case CHROMIUM: return chromiumTouch(b, gesture, problem);
+    case FIREFOX: return firefoxTouch(b, gesture, problem);
+    case EPIPHANY: break;
+    }
+    problem = "epiphany: no real touch input (WebKitWebDriver has no touch actions)";
+    return false;
+}
+
+bool elementRect(BrowserProcesses &b, const std::string &selector, ViewportRect &rect,
+                 std::string &problem) {
+    const std::string script = "const r = document.querySelector(" + json(selector).dump() +
+                               ").getBoundingClientRect(); return [r.x, r.y, r.width, r.height];";
+    json value;
+    if (b.kind == CHROMIUM) {
+        std::string session;
+        if (!chromiumSession(b, session, problem)) return false;
+        const json result =
+            devToolsCall(*b.devtools, "Runtime.evaluate",
+                         {{"expression", "(() => { " + script + " })()"}, {"returnByValue", true}},
+                         session, REPLY_SECONDS, problem);
+        if (result.is_null()) return false;
+        if (result.contains("exceptionDetails")) {
+            problem = "Runtime.evaluate: " + result["exceptionDetails"].dump();
+            return false;
+        }
+        value = result["result"].value("value", json());
+    } else if (b.kind == FIREFOX) {
+        if (!firefoxConnected(b, problem) ||
+            !marionetteCall(*b.marionette, "WebDriver:ExecuteScript",
+                            {{"script", script}, {"args", json::array()}}, REPLY_SECONDS, value,
+                            problem))
+            return false;
+    } else {
+        problem = "epiphany: no remote control";
+        return false;
+    }
+    if (!value.is_array() || value.size() != 4 ||
+        !std::all_of(value.begin(), value.end(), [](const json &v) { return v.is_number(); })) {
+        problem = "no rectangle for " + selector + ": " + value.dump();
+        return false;
+    }
+    rect = {value[0].get<double>(), value[1].get<double>(), value[2].get<double>(),
+            value[3].get<double>()};
+    return true;
+}
+
+} // namespace harness
