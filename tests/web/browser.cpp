@@ -21,16 +21,18 @@ bool isSceneGrey(const Picture &p, int x, int y) {
 }
 
 // The last `lines` lines of a log, for a failure's report. Left out:
-// Chromium's "Failed to connect to the bus" errors, some thirty in a run of
-// forty-odd lines, as it finds no system bus in a container and is given no
-// session bus (only Firefox and Epiphany get one); they would push every
-// other line out of the report. Other lines about the bus stay.
+// Chromium's messages from its D-Bus client code ("...:ERROR:dbus/bus.cc..."
+// and the like), most of its log in a container: it finds no system bus
+// there, is given no session bus (only Firefox and Epiphany get one), and
+// says so for every service it asks for (UPower, the name owners), which
+// would push every other line out of the report. Other lines that mention
+// the bus stay.
 std::string tail(const std::string &path, size_t lines) {
     std::ifstream in(path);
     std::vector<std::string> kept;
     std::string line;
     while (std::getline(in, line))
-        if (line.find("Failed to connect to the bus") == std::string::npos) kept.push_back(line);
+        if (line.find(":dbus/") == std::string::npos) kept.push_back(line);
     std::string out;
     for (size_t i = kept.size() > lines ? kept.size() - lines : 0; i < kept.size(); ++i)
         out += "    " + kept[i] + "\n";
