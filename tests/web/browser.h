@@ -58,6 +58,8 @@ struct PageOptions {
     bool webgl = true;              // false: the browser with WebGL turned off
     bool waitForScene = true;       // wait for the scene and find the canvas
     bool click = true;              // then click the canvas, which gives it the keys
+    double scale = 1;               // device pixels per CSS pixel
+    int width = BROWSER_WIDTH, height = BROWSER_HEIGHT; // the window, in screen pixels
 };
 
 // Starts the server for the page's folder unless the page is opened from a
@@ -82,9 +84,9 @@ std::string windowTitleFor(const Browser &b, const std::string &pageTitle);
 bool browserKeepsTabKeys(const Browser &b);
 
 // Where the canvas is in the window: the rectangle of the scene's background
-// grey, exactly 300 x 150 pixels, with no such grey around it. Returns false
-// if there is none.
-bool findCanvas(const Picture &window, int &x, int &y);
+// grey, exactly `width` x `height` pixels (300 x 150 at one device pixel per
+// CSS pixel), with no such grey around it. Returns false if there is none.
+bool findCanvas(const Picture &window, int &x, int &y, int width = 300, int height = 150);
 
 // A test with a browser of its own, which opens the page itself (openPage
 // with its options) and ends with the test.
