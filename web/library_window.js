@@ -92,7 +92,11 @@ mergeInto(LibraryManager.library, {
       var width = Math.max(1, Math.round(box.width * ratio));
       var height = Math.max(1, Math.round(box.height * ratio));
       if (width == canvas.width && height == canvas.height) return;
-      Browser.setCanvasSize(width, height, true);
+      // Set here rather than through Browser.setCanvasSize, which stretches
+      // the canvas's box to the screen's shape whenever its parent is shown
+      // full screen.
+      canvas.width = canvas.widthNative = width;
+      canvas.height = canvas.heightNative = height;
       if (!GLUT.reshapeFunc) return; // glutMainLoop gives the first reshape
       callUserCallback(function() {
         {{{ makeDynCall('vii', 'GLUT.reshapeFunc') }}}(width, height);
