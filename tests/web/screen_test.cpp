@@ -319,4 +319,50 @@ TEST_P(WebDense, AtRatioTwoThePictureIsTheDesktopsAt600By300) {
     if (HasFailure()) seen.save(browser.folder + "/dense.ppm");
 }
 
+// A phone held upright: 320 CSS pixels across at 4 device pixels each. Only
+// Chromium makes a window that narrow (Firefox keeps its window at least
+// 500 CSS pixels wide; Epiphany takes its scale from GTK).
+struct WebNarrow : WebBrowser {};
+INSTANTIATE_TEST_SUITE_P(Http, WebNarrow, ::testing::Values(PageSetup{CHROMIUM, OVER_HTTP}),
+                         pageSetupName);
+
+// The picture narrows to the page's width, its drawing buffer with it, and
+// the page does not scroll sideways: every key's button lies within the
+// window's width. The picture is the desktop program's at the canvas's size
+// in device pixels, and its keys still act.
+TEST_P(WebNarrow, PictureAndButtonsFitWithoutSidewaysScrolling) {
+    PageOptions options = withPlaces();
+    options.scale = 4;
+    options.width = 1280;
+    options.height = 1000;
+    options.waitForScene = false;
+    ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), options));
+    Places places;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            places = latestPlaces(browser);
+            return places.ratio == 4 && places.boxes.count("canvas");
+        },
+        60))
+        << "the page reported no layout at 4 device pixels per CSS pixel";
+    EXPECT_LE(places.viewWidth, 330);
+    EXPECT_LE(places.pageWidth, places.viewWidth) << "the page scrolls sideways";
+    const CssBox canvas = places.boxes["canvas"];
+    EXPECT_LT(canvas.width, 300) << "the picture keeps its full width";
+    for (const auto &[name, box] : places.boxes)
+        EXPECT_LE(box.x + box.width, places.viewWidth) << name << " lies beyond the window's width";
+
+    const int width = int(std::lround(canvas.width * 4)),
+              height = int(std::lround(canvas.height * 4));
+    ASSERT_NO_FATAL_FAILURE(waitForCanvas(browser, width, height));
+    drive(app, width / 2, height / 2, "click 1");
+    const Picture p = pauseConfirmedByExtraSphere(app, SPHERES);
+    EXPECT_EQ(spheresOnTrack(p, SPHERES, R, L), "");
+    const double phase = phaseFromDiscs(p, SPHERES);
+    const WorldMap map = worldMap(width, height);
+    EXPECT_EQ(litScene(map, {}, SPHERES, phase)(p), "");
+    key(app, "x");
+    waitUntilSettledPicturePasses(app, litScene(map, {2, 0, 0}, SPHERES, phase));
+}
+
 } // namespace
