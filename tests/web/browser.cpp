@@ -176,7 +176,7 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
         }
         ASSERT_NO_FATAL_FAILURE(expectServerRunning(b));
         if (now() > deadline) {
-            window.save(b.folder + "/window.ppm");
+            if (!window.empty()) window.save(b.folder + "/window.ppm");
             FAIL() << "no " << width << " x " << height
                    << " canvas showing the scene after 60 s; the window is in " << b.folder
                    << "/window.ppm";

@@ -171,7 +171,7 @@ TEST_P(WebScreen, KeyButtonsActAsTheKeys) {
         const Picture seen =
             waitUntilSettledPicturePasses(app, litScene(map, step.turn, SPHERES + 1, phase));
         if (HasFailure()) {
-            seen.save(browser.folder + "/buttons.ppm");
+            if (!seen.empty()) seen.save(browser.folder + "/buttons.ppm");
             return;
         }
     }
@@ -216,7 +216,7 @@ void waitForCanvas(Browser &b, int width, int height) {
             return true;
         },
         30);
-    if (!found) window.save(b.folder + "/window.ppm");
+    if (!found && !window.empty()) window.save(b.folder + "/window.ppm");
     ASSERT_TRUE(found) << "no " << width << " x " << height << " canvas in the window (see "
                        << b.folder << "/window.ppm)";
 }
@@ -224,7 +224,16 @@ void waitForCanvas(Browser &b, int width, int height) {
 // The control beside the picture makes it fill the screen: the program's
 // window is then the screen (a reshape to its size: the picture is the
 // desktop program's at that size), and leaving gives back 300 x 150.
-TEST_P(WebScreen, FullScreenFillsTheScreenAndLeavingGivesTheWindowBack) {
+// Chromium and Firefox; Epiphany, with no window manager to make its window
+// the screen, keeps its window's size, and does not show the page in a
+// window the screen's size.
+struct WebFullScreen : WebBrowser {};
+INSTANTIATE_TEST_SUITE_P(Http, WebFullScreen,
+                         ::testing::Values(PageSetup{CHROMIUM, OVER_HTTP},
+                                           PageSetup{FIREFOX, OVER_HTTP}),
+                         pageSetupName);
+
+TEST_P(WebFullScreen, FillsTheScreenAndLeavingGivesTheWindowBack) {
     // With no window manager on the test's screen, a browser cannot make its
     // window larger for full screen: the window covers the screen from the
     // start, as a maximised one would.
@@ -253,7 +262,7 @@ TEST_P(WebScreen, FullScreenFillsTheScreenAndLeavingGivesTheWindowBack) {
     app.areaHeight = g.height;
     const Picture full = waitUntilSettledPicturePasses(
         app, litScene(worldMap(g.width, g.height), {}, SPHERES, phase));
-    if (HasFailure()) full.save(browser.folder + "/full.ppm");
+    if (HasFailure() && !full.empty()) full.save(browser.folder + "/full.ppm");
 
     // The leaving control is where the page now shows it, over the picture.
     clickButton(browser, inFull, "fullscreen");
@@ -316,7 +325,7 @@ TEST_P(WebDense, AtRatioTwoThePictureIsTheDesktopsAt600By300) {
     const WorldMap panned{map.scale, map.cx + 60, map.cy - 30};
     const Picture seen =
         waitUntilSettledPicturePasses(app, litScene(panned, {46, 0, 0}, SPHERES, phase));
-    if (HasFailure()) seen.save(browser.folder + "/dense.ppm");
+    if (HasFailure() && !seen.empty()) seen.save(browser.folder + "/dense.ppm");
 }
 
 // A phone held upright: 320 CSS pixels across at 4 device pixels each. Only
