@@ -219,6 +219,8 @@ int main(int argc, char **argv) {
                              "PAGE_DIR\n");
         return 2;
     }
+    // Firefox takes its profile's folder only as an absolute path.
+    s.work = std::filesystem::absolute(s.work).string();
     // The served files: the page and the plain page side by side.
     const std::string site = s.work + "/site";
     std::filesystem::remove_all(site);
