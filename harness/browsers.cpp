@@ -1,7 +1,9 @@
 #include "harness/browsers.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -247,6 +249,18 @@ std::string startBus(BrowserProcesses &b, const std::string &folder, const std::
     return b.bus > 0 ? "unix:path=" + socket : "";
 }
 
+// The scale as the browsers' options and settings write it: "2", "1.5".
+std::string scaleText(double scale) {
+    std::ostringstream text;
+    text << scale;
+    return text.str();
+}
+
+// The window's size in the browser's own units, which grow with the scale.
+int scaled(int pixels, double scale) {
+    return int(std::lround(pixels / scale));
+}
+
 std::vector<std::string> chromiumWords(const BrowserStart &s) {
     std::vector<std::string> words{
         "chromium", "--user-data-dir=" + s.profile,
@@ -269,7 +283,9 @@ std::vector<std::string> chromiumWords(const BrowserStart &s) {
         // window is visible.
         "--disable-backgrounding-occluded-windows", "--disable-renderer-backgrounding",
         "--disable-background-timer-throttling", "--enable-logging=stderr", "--window-position=0,0",
-        "--window-size=" + std::to_string(s.width) + "," + std::to_string(s.height)};
+        "--window-size=" + std::to_string(scaled(s.width, s.scale)) + "," +
+            std::to_string(scaled(s.height, s.scale))};
+    if (s.scale != 1) words.push_back("--force-device-scale-factor=" + scaleText(s.scale));
     // Chromium's sandbox refuses to run as root; without it the browser shows
     // a warning bar over the page unless told it is under test.
     if (geteuid() == 0) {
@@ -303,9 +319,18 @@ std::string browserWindowTitle(BrowserKind kind, const std::string &pageTitle) {
     return kind == FIREFOX ? pageTitle + " \xe2\x80\x94 Mozilla Firefox" : pageTitle;
 }
 
+bool browserCanScale(BrowserKind kind, double scale) {
+    return scale > 0 && (kind != EPIPHANY || scale == std::round(scale));
+}
+
 bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
                   std::string &problem) {
     b.kind = kind;
+    if (!browserCanScale(kind, s.scale)) {
+        problem = std::string(browserName(kind)) + " cannot be started at a scale of " +
+                  scaleText(s.scale);
+        return false;
+    }
     if (!s.webgl && !browserCanTurnWebGLOff(kind)) {
         problem = std::string(browserName(kind)) + " cannot be started without WebGL";
         return false;
@@ -351,6 +376,10 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
                             (s.webgl ? ""
                                      : "// This run shows a browser without "
                                        "WebGL.\nuser_pref(\"webgl.disabled\", true);\n");
+        if (s.scale != 1)
+            prefs += "// A screen of this many device pixels per CSS pixel.\n"
+                     "user_pref(\"layout.css.devPixelsPerPx\", \"" +
+                     scaleText(s.scale) + "\");\n";
         if (s.touch) {
             b.marionettePort = marionettePort(s.network);
             prefs += "// Marionette, for touch input.\nuser_pref(\"marionette.port\", " +
@@ -374,7 +403,7 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
         // Epiphany reads its settings from the profile (XDG_CONFIG_HOME).
         const std::string config = s.profile + "/config";
         if (!writeFile(config + "/glib-2.0/settings/keyfile",
-                       epiphanySettings(s.width, s.height))) {
+                       epiphanySettings(scaled(s.width, s.scale), scaled(s.height, s.scale)))) {
             problem = "cannot write Epiphany's settings in " + config;
             stopBrowser(b);
             return false;
@@ -383,6 +412,8 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
         // WebKit's web processes run in a bubblewrap sandbox, which a
         // container cannot give them.
         command.env.push_back("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1");
+        // GTK's window scale, which WebKit takes as the device pixel ratio.
+        if (s.scale != 1) command.env.push_back("GDK_SCALE=" + scaleText(s.scale));
         command.argv = {"epiphany", "--private-instance", "--profile=" + s.profile + "/epiphany",
                         s.address};
     }

@@ -43,12 +43,20 @@ struct BrowserProcesses {
 struct BrowserStart {
     std::string address;           // http://127.0.0.1:... or file://...
     std::string profile;           // a folder of its own, best new and empty
-    int width = 900, height = 600; // the window's size, at the screen's origin
+    int width = 900, height = 600; // the window's size in screen pixels, at the origin
     std::string log;               // the browser's output
     pid_t network = -1;            // its network namespace (private_network.h)
     bool webgl = true;             // false: WebGL turned off (not in Epiphany, see below)
     bool touch = false;            // with the remote control for touch_input.h (not Epiphany)
+    // Device pixels per CSS pixel, as on a screen of that density: 1 as the
+    // screen gives it. Epiphany takes whole numbers only (browserCanScale).
+    double scale = 1;
 };
+
+// Whether the browser can be started with `scale` device pixels per CSS
+// pixel: Chromium and Firefox with any; Epiphany (GTK's window scale) with
+// whole numbers.
+bool browserCanScale(BrowserKind kind, double scale);
 
 // Whether the browser can be started with WebGL turned off: Chromium by a
 // switch, Firefox by a setting; Epiphany has neither.

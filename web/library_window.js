@@ -1,12 +1,12 @@
 // The browser side of GLUT's window (see window.cpp): keys and motion
 // delivered as freeglut delivers them on the desktop, touch as the matching
-// mouse drags (library_touch.js), the canvas's own
-// context menu kept away, GL's initial current normal, frames counted for
-// the page, the loss of the GL context, and the end of the program. The
-// Module fields it sets and calls are the page's contract, listed at the top
-// of shell.html.
+// mouse drags (library_touch.js), the keys' buttons of the page, the
+// window's size in device pixels, the canvas's own context menu kept away,
+// GL's initial current normal, frames counted for the page, the loss of the
+// GL context, and the end of the program. The Module fields it sets and
+// calls are the page's contract, listed at the top of shell.html.
 mergeInto(LibraryManager.library, {
-  $WebWindow__deps: ['$GLUT', '$Browser'],
+  $WebWindow__deps: ['$GLUT', '$Browser', '$WebLoop', '$callUserCallback', 'glutPostRedisplay'],
   $WebWindow: {
     // Called when the program ends, before GLUT's listeners go.
     onStop: [],
@@ -54,6 +54,78 @@ mergeInto(LibraryManager.library, {
       {{{ makeDynCall('vii', 'callback') }}}(Browser.mouseX, Browser.mouseY);
     },
 
+    // The key codes of the keys the page's buttons give whose codes are not
+    // their characters' (letters and space are).
+    keyCodes: {'ArrowLeft': 37, 'ArrowUp': 38, 'ArrowRight': 39, 'ArrowDown': 40, 'PageUp': 33,
+               'PageDown': 34, 'Escape': 27, '+': 187, '-': 189},
+
+    // A key pressed and released through a button of the page: `key` as a
+    // key event names it ('x', 'X', ' ', 'ArrowLeft', 'Escape', ...), with
+    // the modifiers ('shift', 'ctrl', 'alt') held. It goes through GLUT's
+    // own key handlers, so that the program sees what typing it gives: the
+    // same callback, character or special key, and glutGetModifiers.
+    pressKey: function(key, modifiers) {
+      if (WebLoop.stopped) return;
+      var event = {
+        key: key,
+        keyCode: WebWindow.keyCodes[key] || key.toUpperCase().charCodeAt(0),
+        shiftKey: modifiers.indexOf('shift') >= 0,
+        ctrlKey: modifiers.indexOf('ctrl') >= 0,
+        altKey: modifiers.indexOf('alt') >= 0,
+        metaKey: false,
+        preventDefault: function() {},
+      };
+      GLUT.onKeydown(event);
+      if (!WebLoop.stopped) GLUT.onKeyup(event);
+    },
+
+    // The program's window is the canvas's box on the screen in device
+    // pixels: its CSS size times the device pixel ratio, rounded, so that
+    // the picture is as sharp as the screen. When that changes (another
+    // ratio, a narrower page, full screen), the drawing buffer takes the new
+    // size and the program gets a reshape and draws again, as a resized
+    // desktop window does. Mouse positions are in the buffer's pixels
+    // (Browser.calculateMouseEvent scales them).
+    fit: function() {
+      if (WebLoop.stopped) return;
+      var canvas = Module['canvas'];
+      var box = canvas.getBoundingClientRect();
+      var ratio = window.devicePixelRatio || 1;
+      var width = Math.max(1, Math.round(box.width * ratio));
+      var height = Math.max(1, Math.round(box.height * ratio));
+      if (width == canvas.width && height == canvas.height) return;
+      // Set here rather than through Browser.setCanvasSize, which stretches
+      // the canvas's box to the screen's shape whenever its parent is shown
+      // full screen.
+      canvas.width = canvas.widthNative = width;
+      canvas.height = canvas.heightNative = height;
+      if (!GLUT.reshapeFunc) return; // glutMainLoop gives the first reshape
+      callUserCallback(function() {
+        {{{ makeDynCall('vii', 'GLUT.reshapeFunc') }}}(width, height);
+      });
+      _glutPostRedisplay();
+    },
+
+    // Follows the canvas's box and the device pixel ratio, which changes
+    // with the browser's zoom or a move to another screen, without a resize
+    // of the box: a media query for the ratio as it is now stops matching.
+    watchSize: function() {
+      var observer = new ResizeObserver(WebWindow.fit);
+      observer.observe(Module['canvas']);
+      var query = null;
+      var onRatio = function() {
+        if (query) query.removeEventListener('change', onRatio);
+        query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+        query.addEventListener('change', onRatio);
+        WebWindow.fit();
+      };
+      onRatio();
+      WebWindow.onStop.push(function() {
+        observer.disconnect();
+        query.removeEventListener('change', onRatio);
+      });
+    },
+
     // The right button belongs to the program on its canvas.
     noContextMenu: function(event) {
       event.preventDefault();
@@ -77,6 +149,8 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('mousemove', GLUT.onMousemove, true);
     Module['canvas'].addEventListener('contextmenu', WebWindow.noContextMenu);
     WebTouch.install();
+    Module['pressKey'] = WebWindow.pressKey;
+    WebWindow.watchSize();
     // A new GL context's current normal is (0, 0, 1). The GL emulation takes
     // the normal of vertices given without one (the track's outline) from
     // WebGL's generic value of its normal attribute, which starts at zero:

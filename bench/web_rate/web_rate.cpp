@@ -1,7 +1,9 @@
 // Frames per second of the web page in each browser (Chromium, Firefox ESR,
 // Epiphany) beside the native program and beside a plain WebGL page that
 // draws the same spheres without the program, all 300 x 150 pixels with 40
-// spheres, in the same X display. The native program's frames are counted
+// spheres, in the same X display; then the page beside the plain page on
+// larger pictures: filling a 1280 x 720 window ("?fill"), and at two device
+// pixels per CSS pixel (600 x 300 device pixels). The native program's frames are counted
 // from outside it (window_run.h); the pages count their own (each buffer
 // swap) and, opened with "?frames", report the count and their clock to
 // the web server twice a second, which logs each report as a request. The
@@ -37,13 +39,16 @@
 #include "ratio_spread.h"
 #include "window_run.h"
 
-using harness::nap;
-using harness::now;
+using namespace harness;
 
 namespace {
 
-// The browser's window: the canvas needs no larger one.
+// The browser's window: the 300 x 150 canvas needs no larger one; the
+// picture that fills the window has this one.
 const int WIDTH = 700, HEIGHT = 500;
+const int FILL_WIDTH = 1280, FILL_HEIGHT = 720;
+// At two device pixels per CSS pixel: 600 x 450 CSS pixels.
+const int DENSE_WIDTH = 1200, DENSE_HEIGHT = 900;
 // Frames a page draws before counting starts.
 const long WARM_UP_FRAMES = 30;
 
@@ -82,6 +87,10 @@ struct Start {
     bool native = false;
     harness::BrowserKind browser = harness::CHROMIUM;
     std::string page; // the served file
+    // The picture: 300 x 150 CSS pixels at `scale` device pixels per CSS
+    // pixel, or the whole window of FILL_WIDTH x FILL_HEIGHT.
+    bool fill = false;
+    double scale = 1;
 };
 
 struct Setting {
@@ -101,11 +110,12 @@ bool measurePage(const Setting &s, const Start &start, int round, WindowRun &run
     std::filesystem::create_directories(folder);
     std::error_code error;
     const long from = long(std::filesystem::file_size(s.serverLog, error));
-    harness::BrowserStart how;
-    how.address = harness::pageAddress(s.server, start.page + "?frames");
+    BrowserStart how;
+    how.address = pageAddress(s.server, start.page + (start.fill ? "?frames&fill" : "?frames"));
     how.profile = folder + "/profile";
-    how.width = WIDTH;
-    how.height = HEIGHT;
+    how.width = start.fill ? FILL_WIDTH : start.scale == 1 ? WIDTH : DENSE_WIDTH;
+    how.height = start.fill ? FILL_HEIGHT : start.scale == 1 ? HEIGHT : DENSE_HEIGHT;
+    how.scale = start.scale;
     how.log = folder + "/browser.log";
     how.network = s.network;
     harness::BrowserProcesses browser;
@@ -194,6 +204,8 @@ int main(int argc, char **argv) {
                              "PAGE_DIR\n");
         return 2;
     }
+    // Firefox takes its profile's folder only as an absolute path.
+    s.work = std::filesystem::absolute(s.work).string();
     // The served files: the page and the plain page side by side.
     const std::string site = s.work + "/site";
     std::filesystem::remove_all(site);
@@ -224,18 +236,32 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    std::vector<Start> starts{{"native program", true, harness::CHROMIUM, ""}};
-    for (harness::BrowserKind kind : browsers) {
-        starts.push_back(
-            {std::string("page, ") + harness::browserName(kind), false, kind, "tavrolin.html"});
-        if (withPlain)
-            starts.push_back({std::string("plain, ") + harness::browserName(kind), false, kind,
-                              "plain_webgl.html"});
-    }
+    // Each page start is followed by the plain page's in the same setting.
+    std::vector<Start> starts{{"native program", true, CHROMIUM, ""}};
+    struct Picture {
+        const char *name;
+        bool fill;
+        double scale;
+    };
+    const Picture pictures[] = {{"", false, 1}, {" 1280x720", true, 1}, {" x2", false, 2}};
+    for (const Picture &setting : pictures)
+        for (BrowserKind kind : browsers) {
+            if (!withPlain && setting.name[0]) continue;
+            const std::string suffix = std::string(setting.name) + ", " + browserName(kind);
+            starts.push_back(
+                {"page" + suffix, false, kind, "tavrolin.html", setting.fill, setting.scale});
+            if (withPlain)
+                starts.push_back({"plain" + suffix, false, kind, "plain_webgl.html", setting.fill,
+                                  setting.scale});
+        }
     std::printf("The page in each browser (WebGL in software) beside the native program%s,"
-                " 300 x 150, 40 spheres:\n%d rounds of %.1f s per start, after %ld frames of"
+                " 300 x 150, 40 spheres%s:\n%d rounds of %.1f s per start, after %ld frames of"
                 " warm-up\n",
-                withPlain ? " and the plain WebGL page" : "", rounds, s.span, WARM_UP_FRAMES);
+                withPlain ? " and the plain WebGL page" : "",
+                withPlain ? "; and beside the plain page filling a 1280 x 720 window (1280x720)"
+                            " and at 2 device pixels per CSS pixel (x2)"
+                          : "",
+                rounds, s.span, WARM_UP_FRAMES);
     if (!withPlain)
         std::printf("(no plain WebGL page%s%s: its column is left out)\n",
                     plain.empty() ? "" : " at ", plain.c_str());
@@ -273,14 +299,15 @@ int main(int argc, char **argv) {
     std::printf("%-36s %7s   %s\n", "frames/s ratio, per round", "median", "95 % interval");
     for (size_t i = 1; i < starts.size(); ++i) {
         if (starts[i].page != "tavrolin.html") continue;
-        const std::string name = harness::browserName(starts[i].browser);
+        const bool plainSize = !starts[i].fill && starts[i].scale == 1;
+        const std::string name = starts[i].label.substr(4); // after "page"
         std::vector<double> native, plainRatios;
         for (int r = 0; r < rounds; ++r) {
             native.push_back(runs[i][r].fps / runs[0][r].fps);
             if (withPlain) plainRatios.push_back(runs[i][r].fps / runs[i + 1][r].fps);
         }
-        printSpread(("page / native, " + name).c_str(), native);
-        if (withPlain) printSpread(("page / plain, " + name).c_str(), plainRatios);
+        if (plainSize) printSpread(("page / native" + name).c_str(), native);
+        if (withPlain) printSpread(("page / plain" + name).c_str(), plainRatios);
     }
     XCloseDisplay(d);
     return 0;

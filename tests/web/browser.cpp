@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,8 +53,7 @@ std::string mappedTitles() {
 
 } // namespace
 
-bool findCanvas(const Picture &p, int &cx, int &cy) {
-    const int W = 300, H = 150;
+bool findCanvas(const Picture &p, int &cx, int &cy, int W, int H) {
     for (int y = 0; y + H <= p.height; ++y)
         for (int x = 0; x + W <= p.width; ++x) {
             if (!isSceneGrey(p, x, y) || (x > 0 && isSceneGrey(p, x - 1, y)) ||
@@ -167,8 +167,9 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
     start.webgl = options.webgl;
     start.touch = options.touch;
     start.profile = b.folder + "/profile";
-    start.width = BROWSER_WIDTH;
-    start.height = BROWSER_HEIGHT;
+    start.width = options.width;
+    start.height = options.height;
+    start.scale = options.scale;
     start.log = b.folder + "/browser.log";
     start.network = b.network.holder;
     std::string problem;
@@ -190,27 +191,30 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
     if (!options.waitForScene) return;
     // The page is laid out before the program draws its first frame into
     // the canvas; then the canvas shows the scene's grey with the track.
+    const int width = int(std::lround(300 * options.scale));
+    const int height = int(std::lround(150 * options.scale));
     for (;;) {
         const Picture window = captureWindow(app);
         int x = 0, y = 0;
-        if (!window.empty() && findCanvas(window, x, y)) {
+        if (!window.empty() && findCanvas(window, x, y, width, height)) {
             app.areaX = x;
             app.areaY = y;
-            app.areaWidth = 300;
-            app.areaHeight = 150;
+            app.areaWidth = width;
+            app.areaHeight = height;
             if (drawnPixels(capture(app)) > 0) break;
         }
         ASSERT_NO_FATAL_FAILURE(expectServerRunning(b));
         if (now() > deadline) {
-            window.save(b.folder + "/window.ppm");
-            FAIL() << "no 300 x 150 canvas showing the scene after 60 s; the window is in "
-                   << b.folder << "/window.ppm";
+            if (!window.empty()) window.save(b.folder + "/window.ppm");
+            FAIL() << "no " << width << " x " << height
+                   << " canvas showing the scene after 60 s; the window is in " << b.folder
+                   << "/window.ppm";
         }
         nap(0.1);
     }
     // The keyboard goes to the program once the canvas is clicked. A click
     // without a modifier changes nothing in the program.
-    if (options.click) drive(app, 150, 75, "click 1");
+    if (options.click) drive(app, width / 2, height / 2, "click 1");
 }
 
 void touchCanvas(Browser &b, harness::TouchGesture gesture) {

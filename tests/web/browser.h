@@ -65,6 +65,8 @@ struct PageOptions {
     // The browser with its remote control for real touch input (touchCanvas):
     // Chromium's DevTools pipe, Firefox's Marionette; Epiphany has none.
     bool touch = false;
+    double scale = 1;                                   // device pixels per CSS pixel
+    int width = BROWSER_WIDTH, height = BROWSER_HEIGHT; // the window, in screen pixels
 };
 
 // Starts the server for the page's folder unless the page is opened from a
@@ -102,9 +104,9 @@ bool browserKeepsTabKeys(const Browser &b);
 Box menuBox(const Picture &window, int x, int y, int w, int h);
 
 // Where the canvas is in the window: the rectangle of the scene's background
-// grey, exactly 300 x 150 pixels, with no such grey around it. Returns false
-// if there is none.
-bool findCanvas(const Picture &window, int &x, int &y);
+// grey, exactly `width` x `height` pixels (300 x 150 at one device pixel per
+// CSS pixel), with no such grey around it. Returns false if there is none.
+bool findCanvas(const Picture &window, int &x, int &y, int width = 300, int height = 150);
 
 // A test with a browser of its own, which opens the page itself (openPage
 // with its options) and ends with the test.
