@@ -133,9 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
         Drift{"ReadmeTouchRowChanged", "README.md", "| tap on the picture |", "| double tap |"},
         Drift{"ReadmeTouchGone", "README.md", "## Touch", "## Gestures"},
         Drift{"PageAmount", "web/shell.html", "spheres 1 % larger", "spheres 5 % larger"},
-        Drift{"PageAltStep", "web/shell.html", "with Alt: 10 degrees", "with Alt: 15 degrees"},
-        Drift{"PageKeyGone", "web/shell.html", "<kbd>v</kbd> / <kbd>V</kbd>", "<kbd>v</kbd>"},
-        Drift{"PageUnknownKey", "web/shell.html", "<kbd>Esc</kbd>", "<kbd>Esc</kbd> <kbd>F1</kbd>"},
+        Drift{"PageAltStep", "web/shell.html", "the same by 10 degrees", "the same by 15 degrees"},
+        Drift{"PageKeyGone", "web/shell.html",
+              "data-key=\"v\">v</button> / <button type=\"button\" class=\"key\" "
+              "data-key=\"V\" data-mods=\"shift\">V</button>",
+              "data-key=\"v\">v</button>"},
+        Drift{"PageUnknownKey", "web/shell.html", ">Esc</button>",
+              ">Esc</button> <button type=\"button\" class=\"key\" data-key=\"F1\">F1</button>"},
         Drift{"PageDragRenamed", "web/shell.html", "<td>Alt + drag</td>", "<td>Meta + drag</td>"},
         Drift{"PageMenuGone", "web/shell.html", "<td>right button</td>", "<td>middle button</td>"},
         // Put before the page's own tables, where the check meets it first.
