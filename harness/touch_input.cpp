@@ -177,17 +177,16 @@ bool sendTouch(BrowserProcesses &b, const TouchGesture &gesture, std::string &pr
     return false;
 }
 
-bool elementRect(BrowserProcesses &b, const std::string &selector, ViewportRect &rect,
-                 std::string &problem) {
-    const std::string script = "const r = document.querySelector(" + json(selector).dump() +
-                               ").getBoundingClientRect(); return [r.x, r.y, r.width, r.height];";
-    json value;
+namespace {
+
+// Runs `body`, a function's body, in the page and gives what it returns.
+bool pageScript(BrowserProcesses &b, const std::string &body, json &value, std::string &problem) {
     if (b.kind == CHROMIUM) {
         std::string session;
         if (!chromiumSession(b, session, problem)) return false;
         const json result =
             devToolsCall(*b.devtools, "Runtime.evaluate",
-                         {{"expression", "(() => { " + script + " })()"}, {"returnByValue", true}},
+                         {{"expression", "(() => { " + body + " })()"}, {"returnByValue", true}},
                          session, REPLY_SECONDS, problem);
         if (result.is_null()) return false;
         if (result.contains("exceptionDetails")) {
@@ -195,16 +194,25 @@ bool elementRect(BrowserProcesses &b, const std::string &selector, ViewportRect 
             return false;
         }
         value = result["result"].value("value", json());
-    } else if (b.kind == FIREFOX) {
-        if (!firefoxConnected(b, problem) ||
-            !marionetteCall(*b.marionette, "WebDriver:ExecuteScript",
-                            {{"script", script}, {"args", json::array()}}, REPLY_SECONDS, value,
-                            problem))
-            return false;
-    } else {
-        problem = "epiphany: no remote control";
-        return false;
+        return true;
     }
+    if (b.kind == FIREFOX)
+        return firefoxConnected(b, problem) &&
+               marionetteCall(*b.marionette, "WebDriver:ExecuteScript",
+                              {{"script", body}, {"args", json::array()}}, REPLY_SECONDS, value,
+                              problem);
+    problem = "epiphany: no remote control";
+    return false;
+}
+
+} // namespace
+
+bool elementRect(BrowserProcesses &b, const std::string &selector, ViewportRect &rect,
+                 std::string &problem) {
+    const std::string script = "const r = document.querySelector(" + json(selector).dump() +
+                               ").getBoundingClientRect(); return [r.x, r.y, r.width, r.height];";
+    json value;
+    if (!pageScript(b, script, value, problem)) return false;
     if (!value.is_array() || value.size() != 4 ||
         !std::all_of(value.begin(), value.end(), [](const json &v) { return v.is_number(); })) {
         problem = "no rectangle for " + selector + ": " + value.dump();
@@ -212,6 +220,21 @@ bool elementRect(BrowserProcesses &b, const std::string &selector, ViewportRect 
     }
     rect = {value[0].get<double>(), value[1].get<double>(), value[2].get<double>(),
             value[3].get<double>()};
+    return true;
+}
+
+bool focusedElement(BrowserProcesses &b, std::string &id, std::string &problem) {
+    json value;
+    if (!pageScript(b,
+                    "const e = document.activeElement; "
+                    "return e && e !== document.body && e.id || 'none';",
+                    value, problem))
+        return false;
+    if (!value.is_string()) {
+        problem = "no element id: " + value.dump();
+        return false;
+    }
+    id = value.get<std::string>();
     return true;
 }
 

@@ -4,7 +4,8 @@
 // test page as the browser's own trusted touch pointer events, each finger
 // where it was sent, both down at once, lifted or cancelled as sent. The
 // page (touch_page.html) paints only what such events tell it; the test
-// judges its canvas from window captures.
+// judges its canvas from window captures. The program's own gestures
+// (touch_test.cpp) go through the same drivers (touch.h's touch()).
 #include <gtest/gtest.h>
 
 #include <cmath>
