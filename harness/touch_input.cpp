@@ -64,10 +64,31 @@ bool chromiumTouch(BrowserProcesses &b, const TouchGesture &gesture, std::string
                     .is_null();
     };
     json last = json::array();
+    const TouchFrame none;
+    const TouchFrame *before = &none;
     for (const TouchFrame &frame : gesture.frames) {
         json points = json::array();
         for (const TouchPoint &p : frame.points)
             points.push_back({{"x", p.x}, {"y", p.y}, {"id", p.id}});
+        // A touchMove keeps the fingers it leaves out down: those lifted
+        // while others stay need a touchEnd of their own, which lifts only
+        // the fingers it lists.
+        json lifted = json::array();
+        for (const TouchPoint &p : before->points)
+            if (!frame.points.empty() && !hasFinger(frame, p.id))
+                lifted.push_back({{"x", p.x}, {"y", p.y}, {"id", p.id}});
+        if (!lifted.empty()) {
+            if (!dispatch("touchEnd", lifted)) {
+                std::string ending;
+                devToolsCall(*b.devtools, "Input.dispatchTouchEvent",
+                             {{"type", "touchCancel"}, {"touchPoints", json::array()}}, session,
+                             REPLY_SECONDS, ending);
+                return false;
+            }
+            last = json::array();
+            for (const TouchPoint &p : before->points)
+                if (hasFinger(frame, p.id)) last.push_back({{"x", p.x}, {"y", p.y}, {"id", p.id}});
+        }
         const char *type = frame.points.empty() ? "touchEnd" : down ? "touchMove" : "touchStart";
         // Fingers that stay where they were: nothing to tell.
         if (points != last && !dispatch(type, points)) {
@@ -81,6 +102,7 @@ bool chromiumTouch(BrowserProcesses &b, const TouchGesture &gesture, std::string
             return false;
         }
         last = points;
+        before = &frame;
         down = !frame.points.empty();
         nap(frame.seconds);
     }
