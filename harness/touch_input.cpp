@@ -66,6 +66,7 @@ bool chromiumTouch(BrowserProcesses &b, const TouchGesture &gesture, std::string
     json last = json::array();
     const TouchFrame none;
     const TouchFrame *before = &none;
+    double due = now();
     for (const TouchFrame &frame : gesture.frames) {
         json points = json::array();
         for (const TouchPoint &p : frame.points)
@@ -104,7 +105,12 @@ bool chromiumTouch(BrowserProcesses &b, const TouchGesture &gesture, std::string
         last = points;
         before = &frame;
         down = !frame.points.empty();
-        nap(frame.seconds);
+        // Each frame at its time from the gesture's start, however long the
+        // browser took to answer: a busy browser answers a dispatch only
+        // after tens of milliseconds, and a slow finger turns into a long
+        // press.
+        due += frame.seconds;
+        nap(std::max(0.0, due - now()));
     }
     if (down) return dispatch(gesture.cancel ? "touchCancel" : "touchEnd", json::array());
     return true;
