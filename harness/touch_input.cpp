@@ -126,40 +126,69 @@ bool firefoxConnected(BrowserProcesses &b, std::string &problem) {
     return connectMarionette(*b.marionette, b.marionettePort, b.network, START_SECONDS, problem);
 }
 
-// One pointer source of type "touch" per finger. Each frame is three ticks
-// of all the sources at once: moves of the fingers down already (and the
-// place of those about to go down), then presses and lifts, then a pause of
-// the frame's time.
+// Whether finger `id` is somewhere new in `frame`: moved, or about to go
+// down (where it goes down).
+bool fingerMoves(const TouchFrame &last, const TouchFrame &frame, int id) {
+    const TouchPoint *now = finger(frame, id), *before = finger(last, id);
+    return now && (!before || now->x != before->x || now->y != before->y);
+}
+
+// One pointer source of type "touch" per finger. Each frame is ticks of all
+// the sources at once: a tick for each finger that moves (or is about to go
+// down, to place it), then a tick for each finger pressed or lifted, the
+// others pausing, then a pause of the frame's time. Two fingers moving or
+// lifting in the same tick reach the page as one: it gets the pointer event
+// of only one of them.
 json firefoxActions(const TouchGesture &gesture) {
-    json sources = json::array();
-    for (int id : fingers(gesture)) {
-        json actions = json::array();
-        const TouchFrame none;
-        const TouchFrame *last = &none;
-        for (const TouchFrame &frame : gesture.frames) {
-            const TouchPoint *now = finger(frame, id), *before = finger(*last, id);
-            if (now && (!before || now->x != before->x || now->y != before->y))
-                actions.push_back({{"type", "pointerMove"},
-                                   {"origin", "viewport"},
-                                   {"x", now->x},
-                                   {"y", now->y},
-                                   {"duration", 0}});
-            else
-                actions.push_back({{"type", "pause"}, {"duration", 0}});
-            if (now && !before)
-                actions.push_back({{"type", "pointerDown"}, {"button", 0}});
-            else if (!now && before)
-                actions.push_back({{"type", "pointerUp"}, {"button", 0}});
-            else
-                actions.push_back({{"type", "pause"}, {"duration", 0}});
-            actions.push_back({{"type", "pause"}, {"duration", std::lround(frame.seconds * 1000)}});
-            last = &frame;
+    const std::vector<int> ids = fingers(gesture);
+    std::vector<json> actions(ids.size(), json::array());
+    const TouchFrame none;
+    const TouchFrame *last = &none;
+    for (const TouchFrame &frame : gesture.frames) {
+        for (int moving : ids) {
+            if (!fingerMoves(*last, frame, moving)) continue;
+            for (size_t i = 0; i < ids.size(); ++i) {
+                const TouchPoint *now = finger(frame, ids[i]);
+                if (ids[i] == moving)
+                    actions[i].push_back({{"type", "pointerMove"},
+                                          {"origin", "viewport"},
+                                          {"x", now->x},
+                                          {"y", now->y},
+                                          {"duration", 0}});
+                else
+                    actions[i].push_back({{"type", "pause"}, {"duration", 0}});
+            }
         }
-        if (hasFinger(*last, id)) actions.push_back({{"type", "pointerUp"}, {"button", 0}});
+        for (int changing : ids) {
+            const bool now = hasFinger(frame, changing), before = hasFinger(*last, changing);
+            if (now == before) continue;
+            for (size_t i = 0; i < ids.size(); ++i)
+                if (ids[i] != changing)
+                    actions[i].push_back({{"type", "pause"}, {"duration", 0}});
+                else if (now)
+                    actions[i].push_back({{"type", "pointerDown"}, {"button", 0}});
+                else
+                    actions[i].push_back({{"type", "pointerUp"}, {"button", 0}});
+        }
+        for (json &a : actions)
+            a.push_back({{"type", "pause"}, {"duration", std::lround(frame.seconds * 1000)}});
+        last = &frame;
+    }
+    // The fingers still down lift, one by one.
+    for (int lifting : ids) {
+        if (!hasFinger(*last, lifting)) continue;
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] == lifting)
+                actions[i].push_back({{"type", "pointerUp"}, {"button", 0}});
+            else
+                actions[i].push_back({{"type", "pause"}, {"duration", 0}});
+    }
+    json sources = json::array();
+    for (size_t i = 0; i < ids.size(); ++i) {
         sources.push_back({{"type", "pointer"},
-                           {"id", "finger" + std::to_string(id)},
+                           {"id", "finger" + std::to_string(ids[i])},
                            {"parameters", {{"pointerType", "touch"}}},
-                           {"actions", actions}});
+                           {"actions", actions[i]}});
     }
     return sources;
 }
