@@ -50,9 +50,10 @@ bool chromiumSession(BrowserProcesses &b, std::string &session, std::string &pro
     return !session.empty();
 }
 
-// Each frame is one Input.dispatchTouchEvent: the browser compares its
-// points with the last event's and presses, moves and lifts fingers one by
-// one accordingly. An empty frame ends every touch.
+// Each frame is one Input.dispatchTouchEvent (two when fingers lift while
+// others stay): the browser compares its points with the last event's and
+// presses and moves fingers accordingly; a touchEnd lifts the fingers it
+// lists. An empty frame ends every touch.
 bool chromiumTouch(BrowserProcesses &b, const TouchGesture &gesture, std::string &problem) {
     std::string session;
     if (!chromiumSession(b, session, problem)) return false;
