@@ -50,9 +50,10 @@ bool chromiumSession(BrowserProcesses &b, std::string &session, std::string &pro
     return !session.empty();
 }
 
-// Each frame is one Input.dispatchTouchEvent: the browser compares its
-// points with the last event's and presses, moves and lifts fingers one by
-// one accordingly. An empty frame ends every touch.
+// Each frame is one Input.dispatchTouchEvent (two when fingers lift while
+// others stay): the browser compares its points with the last event's and
+// presses and moves fingers accordingly; a touchEnd lifts the fingers it
+// lists. An empty frame ends every touch.
 bool chromiumTouch(BrowserProcesses &b, const TouchGesture &gesture, std::string &problem) {
     std::string session;
     if (!chromiumSession(b, session, problem)) return false;
@@ -64,10 +65,32 @@ bool chromiumTouch(BrowserProcesses &b, const TouchGesture &gesture, std::string
                     .is_null();
     };
     json last = json::array();
+    const TouchFrame none;
+    const TouchFrame *before = &none;
+    double due = now();
     for (const TouchFrame &frame : gesture.frames) {
         json points = json::array();
         for (const TouchPoint &p : frame.points)
             points.push_back({{"x", p.x}, {"y", p.y}, {"id", p.id}});
+        // A touchMove keeps the fingers it leaves out down: those lifted
+        // while others stay need a touchEnd of their own, which lifts only
+        // the fingers it lists.
+        json lifted = json::array();
+        for (const TouchPoint &p : before->points)
+            if (!frame.points.empty() && !hasFinger(frame, p.id))
+                lifted.push_back({{"x", p.x}, {"y", p.y}, {"id", p.id}});
+        if (!lifted.empty()) {
+            if (!dispatch("touchEnd", lifted)) {
+                std::string ending;
+                devToolsCall(*b.devtools, "Input.dispatchTouchEvent",
+                             {{"type", "touchCancel"}, {"touchPoints", json::array()}}, session,
+                             REPLY_SECONDS, ending);
+                return false;
+            }
+            last = json::array();
+            for (const TouchPoint &p : before->points)
+                if (hasFinger(frame, p.id)) last.push_back({{"x", p.x}, {"y", p.y}, {"id", p.id}});
+        }
         const char *type = frame.points.empty() ? "touchEnd" : down ? "touchMove" : "touchStart";
         // Fingers that stay where they were: nothing to tell.
         if (points != last && !dispatch(type, points)) {
@@ -81,8 +104,14 @@ bool chromiumTouch(BrowserProcesses &b, const TouchGesture &gesture, std::string
             return false;
         }
         last = points;
+        before = &frame;
         down = !frame.points.empty();
-        nap(frame.seconds);
+        // Each frame at its time from the gesture's start, however long the
+        // browser took to answer: a busy browser answers a dispatch only
+        // after tens of milliseconds, and a slow finger turns into a long
+        // press.
+        due += frame.seconds;
+        nap(std::max(0.0, due - now()));
     }
     if (down) return dispatch(gesture.cancel ? "touchCancel" : "touchEnd", json::array());
     return true;
@@ -98,40 +127,69 @@ bool firefoxConnected(BrowserProcesses &b, std::string &problem) {
     return connectMarionette(*b.marionette, b.marionettePort, b.network, START_SECONDS, problem);
 }
 
-// One pointer source of type "touch" per finger. Each frame is three ticks
-// of all the sources at once: moves of the fingers down already (and the
-// place of those about to go down), then presses and lifts, then a pause of
-// the frame's time.
+// Whether finger `id` is somewhere new in `frame`: moved, or about to go
+// down (where it goes down).
+bool fingerMoves(const TouchFrame &last, const TouchFrame &frame, int id) {
+    const TouchPoint *now = finger(frame, id), *before = finger(last, id);
+    return now && (!before || now->x != before->x || now->y != before->y);
+}
+
+// One pointer source of type "touch" per finger. Each frame is ticks of all
+// the sources at once: a tick for each finger that moves (or is about to go
+// down, to place it), then a tick for each finger pressed or lifted, the
+// others pausing, then a pause of the frame's time. Two fingers moving or
+// lifting in the same tick reach the page as one: it gets the pointer event
+// of only one of them.
 json firefoxActions(const TouchGesture &gesture) {
-    json sources = json::array();
-    for (int id : fingers(gesture)) {
-        json actions = json::array();
-        const TouchFrame none;
-        const TouchFrame *last = &none;
-        for (const TouchFrame &frame : gesture.frames) {
-            const TouchPoint *now = finger(frame, id), *before = finger(*last, id);
-            if (now && (!before || now->x != before->x || now->y != before->y))
-                actions.push_back({{"type", "pointerMove"},
-                                   {"origin", "viewport"},
-                                   {"x", now->x},
-                                   {"y", now->y},
-                                   {"duration", 0}});
-            else
-                actions.push_back({{"type", "pause"}, {"duration", 0}});
-            if (now && !before)
-                actions.push_back({{"type", "pointerDown"}, {"button", 0}});
-            else if (!now && before)
-                actions.push_back({{"type", "pointerUp"}, {"button", 0}});
-            else
-                actions.push_back({{"type", "pause"}, {"duration", 0}});
-            actions.push_back({{"type", "pause"}, {"duration", std::lround(frame.seconds * 1000)}});
-            last = &frame;
+    const std::vector<int> ids = fingers(gesture);
+    std::vector<json> actions(ids.size(), json::array());
+    const TouchFrame none;
+    const TouchFrame *last = &none;
+    for (const TouchFrame &frame : gesture.frames) {
+        for (int moving : ids) {
+            if (!fingerMoves(*last, frame, moving)) continue;
+            for (size_t i = 0; i < ids.size(); ++i) {
+                const TouchPoint *now = finger(frame, ids[i]);
+                if (ids[i] == moving)
+                    actions[i].push_back({{"type", "pointerMove"},
+                                          {"origin", "viewport"},
+                                          {"x", now->x},
+                                          {"y", now->y},
+                                          {"duration", 0}});
+                else
+                    actions[i].push_back({{"type", "pause"}, {"duration", 0}});
+            }
         }
-        if (hasFinger(*last, id)) actions.push_back({{"type", "pointerUp"}, {"button", 0}});
+        for (int changing : ids) {
+            const bool now = hasFinger(frame, changing), before = hasFinger(*last, changing);
+            if (now == before) continue;
+            for (size_t i = 0; i < ids.size(); ++i)
+                if (ids[i] != changing)
+                    actions[i].push_back({{"type", "pause"}, {"duration", 0}});
+                else if (now)
+                    actions[i].push_back({{"type", "pointerDown"}, {"button", 0}});
+                else
+                    actions[i].push_back({{"type", "pointerUp"}, {"button", 0}});
+        }
+        for (json &a : actions)
+            a.push_back({{"type", "pause"}, {"duration", std::lround(frame.seconds * 1000)}});
+        last = &frame;
+    }
+    // The fingers still down lift, one by one.
+    for (int lifting : ids) {
+        if (!hasFinger(*last, lifting)) continue;
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] == lifting)
+                actions[i].push_back({{"type", "pointerUp"}, {"button", 0}});
+            else
+                actions[i].push_back({{"type", "pause"}, {"duration", 0}});
+    }
+    json sources = json::array();
+    for (size_t i = 0; i < ids.size(); ++i) {
         sources.push_back({{"type", "pointer"},
-                           {"id", "finger" + std::to_string(id)},
+                           {"id", "finger" + std::to_string(ids[i])},
                            {"parameters", {{"pointerType", "touch"}}},
-                           {"actions", actions}});
+                           {"actions", actions[i]}});
     }
     return sources;
 }
@@ -177,17 +235,16 @@ bool sendTouch(BrowserProcesses &b, const TouchGesture &gesture, std::string &pr
     return false;
 }
 
-bool elementRect(BrowserProcesses &b, const std::string &selector, ViewportRect &rect,
-                 std::string &problem) {
-    const std::string script = "const r = document.querySelector(" + json(selector).dump() +
-                               ").getBoundingClientRect(); return [r.x, r.y, r.width, r.height];";
-    json value;
+namespace {
+
+// Runs `body`, a function's body, in the page and gives what it returns.
+bool pageScript(BrowserProcesses &b, const std::string &body, json &value, std::string &problem) {
     if (b.kind == CHROMIUM) {
         std::string session;
         if (!chromiumSession(b, session, problem)) return false;
         const json result =
             devToolsCall(*b.devtools, "Runtime.evaluate",
-                         {{"expression", "(() => { " + script + " })()"}, {"returnByValue", true}},
+                         {{"expression", "(() => { " + body + " })()"}, {"returnByValue", true}},
                          session, REPLY_SECONDS, problem);
         if (result.is_null()) return false;
         if (result.contains("exceptionDetails")) {
@@ -195,16 +252,25 @@ bool elementRect(BrowserProcesses &b, const std::string &selector, ViewportRect 
             return false;
         }
         value = result["result"].value("value", json());
-    } else if (b.kind == FIREFOX) {
-        if (!firefoxConnected(b, problem) ||
-            !marionetteCall(*b.marionette, "WebDriver:ExecuteScript",
-                            {{"script", script}, {"args", json::array()}}, REPLY_SECONDS, value,
-                            problem))
-            return false;
-    } else {
-        problem = "epiphany: no remote control";
-        return false;
+        return true;
     }
+    if (b.kind == FIREFOX)
+        return firefoxConnected(b, problem) &&
+               marionetteCall(*b.marionette, "WebDriver:ExecuteScript",
+                              {{"script", body}, {"args", json::array()}}, REPLY_SECONDS, value,
+                              problem);
+    problem = "epiphany: no remote control";
+    return false;
+}
+
+} // namespace
+
+bool elementRect(BrowserProcesses &b, const std::string &selector, ViewportRect &rect,
+                 std::string &problem) {
+    const std::string script = "const r = document.querySelector(" + json(selector).dump() +
+                               ").getBoundingClientRect(); return [r.x, r.y, r.width, r.height];";
+    json value;
+    if (!pageScript(b, script, value, problem)) return false;
     if (!value.is_array() || value.size() != 4 ||
         !std::all_of(value.begin(), value.end(), [](const json &v) { return v.is_number(); })) {
         problem = "no rectangle for " + selector + ": " + value.dump();
@@ -212,6 +278,21 @@ bool elementRect(BrowserProcesses &b, const std::string &selector, ViewportRect 
     }
     rect = {value[0].get<double>(), value[1].get<double>(), value[2].get<double>(),
             value[3].get<double>()};
+    return true;
+}
+
+bool focusedElement(BrowserProcesses &b, std::string &id, std::string &problem) {
+    json value;
+    if (!pageScript(b,
+                    "const e = document.activeElement; "
+                    "return e && e !== document.body && e.id || 'none';",
+                    value, problem))
+        return false;
+    if (!value.is_string()) {
+        problem = "no element id: " + value.dump();
+        return false;
+    }
+    id = value.get<std::string>();
     return true;
 }
 

@@ -61,5 +61,8 @@ struct ViewportRect {
 // device pixel ratio of 1, a shift). Returns false with a problem.
 bool elementRect(BrowserProcesses &b, const std::string &selector, ViewportRect &rect,
                  std::string &problem);
+// The id of the page's element that has the keys now, "none" for none of
+// its own (the page's body). Returns false with a problem.
+bool focusedElement(BrowserProcesses &b, std::string &id, std::string &problem);
 
 } // namespace harness

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <sstream>
 
@@ -47,7 +48,29 @@ std::string doneLine(const Browser &b, int n) {
 
 } // namespace
 
+bool realTouch(harness::BrowserKind browser, const TouchGesture &gesture) {
+    return harness::browserHasRealTouch(browser) &&
+           (!gesture.cancel || harness::browserCanCancelTouch(browser));
+}
+
+std::string touchInputs(harness::BrowserKind browser) {
+    switch (browser) {
+    case harness::CHROMIUM: return "real touch input (Chromium's DevTools protocol)";
+    case harness::FIREFOX:
+        return "real touch input (Firefox's Marionette), synthetic pointer events for a "
+               "cancelled touch";
+    case harness::EPIPHANY: break;
+    }
+    return "synthetic pointer events (the page's replay)";
+}
+
 void openTouchPage(Browser &b, const PageSetup &setup, PageOptions options) {
+    options.touch = harness::browserHasRealTouch(setup.browser);
+    // Chromium takes every gesture as real input: the page as it is.
+    if (harness::browserCanCancelTouch(setup.browser)) {
+        openPage(b, setup, options);
+        return;
+    }
     ASSERT_EQ(setup.address, OVER_HTTP) << "the page takes its gestures from its server";
     char folder[] = TAVROLIN_WEB_TEMP "/touch-page-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr) << TAVROLIN_WEB_TEMP;
@@ -60,8 +83,19 @@ void openTouchPage(Browser &b, const PageSetup &setup, PageOptions options) {
 }
 
 void touch(Browser &b, const TouchGesture &gesture) {
-    ASSERT_FALSE(b.pageFolder.empty()) << "the page was not opened with openTouchPage";
     const int n = ++b.gesturesSent;
+    const bool real = realTouch(b.setup.browser, gesture);
+    std::cout << "touch gesture " << n << ": "
+              << (real ? "real touch input" : "synthetic pointer events") << std::endl;
+    if (real) {
+        // The browser has taken the last frame when sendTouch returns; what
+        // the page does with it, the tests see in its picture.
+        std::string problem;
+        ASSERT_TRUE(harness::sendTouch(b.processes, gesture, problem))
+            << "touch gesture " << n << ": " << problem;
+        return;
+    }
+    ASSERT_FALSE(b.pageCopy.empty()) << "the page was not opened to replay touch gestures";
     const std::string file = b.pageFolder + "/touch-gesture.json";
     {
         std::ofstream out(file + ".new");
@@ -79,7 +113,14 @@ void touch(Browser &b, const TouchGesture &gesture) {
     }
 }
 
-std::string focusAfterTouch(const Browser &b) {
+std::string focusAfterTouch(Browser &b) {
+    if (harness::browserHasRealTouch(b.setup.browser)) {
+        // Asked of the page itself: the browser handled the last touch
+        // event, and with it the page's focus, before it took this.
+        std::string id, problem;
+        EXPECT_TRUE(harness::focusedElement(b.processes, id, problem)) << problem;
+        return id;
+    }
     std::smatch m;
     const std::string line = doneLine(b, b.gesturesSent);
     if (!std::regex_search(line, m, std::regex("&focus=([A-Za-z0-9_-]+)"))) return "";

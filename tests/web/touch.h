@@ -1,9 +1,12 @@
 // Touch input for the page's tests: a gesture is a sequence of frames, each
 // the fingers down at that moment in CSS pixels of the page's viewport, as a
 // browser's remote control takes them. touch() gives a gesture to the page
-// opened with openTouchPage: as pointer events of a touch screen that the
-// page replays itself (its "?test-touch" address), the one way open to every
-// browser here (WebKitWebDriver, Epiphany's, has no touch actions).
+// opened with openTouchPage as real touch input where the browser takes it
+// (Chromium's DevTools protocol, Firefox's Marionette: harness/touch_input.h)
+// and otherwise as the pointer events of a touch screen that the page
+// replays itself (its "?test-touch" address): in Epiphany, whose
+// WebKitWebDriver has no touch actions, and for a cancelled touch in
+// Firefox, whose WebDriver actions can only lift a finger.
 #pragma once
 
 #include <string>
@@ -17,17 +20,25 @@ using harness::TouchFrame;
 using harness::TouchGesture;
 using harness::TouchPoint;
 
-// openPage with the page served from a copy in a folder of the test's own,
-// where touch() leaves its gestures for the page.
+// Whether touch() gives the gesture to a page in this browser as real touch
+// input, or as pointer events the page replays.
+bool realTouch(harness::BrowserKind browser, const TouchGesture &gesture);
+// How the page in this browser gets its gestures, for a test's output.
+std::string touchInputs(harness::BrowserKind browser);
+
+// openPage with the browser's remote control for touch where it has one,
+// and, where some gesture has to be replayed, with the page served from a
+// copy in a folder of the test's own, where touch() leaves such gestures.
 void openTouchPage(Browser &b, const PageSetup &setup, PageOptions options = {});
 
-// Gives the gesture to the page and returns once it has been replayed, with
-// every finger up. Fails the test if the page does not take it within 30 s.
+// Gives the gesture to the page and returns once the browser has taken its
+// last frame (real input) or the page has replayed it, with every finger
+// up. Fails the test if that does not happen within 30 s.
 void touch(Browser &b, const TouchGesture &gesture);
 
 // The id of the page's element that had the keys when the last gesture
 // ended ("none": no element of its own, the page's body).
-std::string focusAfterTouch(const Browser &b);
+std::string focusAfterTouch(Browser &b);
 
 // Where the page's viewport begins in the browser's window: the corner of
 // the page's background, found from the canvas, in window pixels.

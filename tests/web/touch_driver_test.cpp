@@ -4,7 +4,8 @@
 // test page as the browser's own trusted touch pointer events, each finger
 // where it was sent, both down at once, lifted or cancelled as sent. The
 // page (touch_page.html) paints only what such events tell it; the test
-// judges its canvas from window captures.
+// judges its canvas from window captures. The program's own gestures
+// (touch_test.cpp) go through the same drivers (touch.h's touch()).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,7 +26,7 @@ struct Colour {
 };
 const Colour FIRST_FINGER{"red", 255, 0, 0}, SECOND_FINGER{"blue", 0, 0, 255},
     LIFTED{"green", 0, 160, 0}, CANCELLED{"magenta", 255, 0, 255},
-    BOTH_DOWN{"white", 255, 255, 255};
+    BOTH_DOWN{"white", 255, 255, 255}, ALONE{"orange", 255, 160, 0};
 
 bool is(const Picture &p, int x, int y, const Colour &c) {
     const uint8_t *v = p.at(x, y);
@@ -40,10 +41,13 @@ struct Stroke {
 
 // What the page should show: each finger's trail in its colour, its end
 // marked as lifted or cancelled, and the corner that says both were down.
-std::string strokesShown(const Picture &p, const Stroke (&strokes)[2], const Colour &end) {
-    const Colour *colours[2] = {&FIRST_FINGER, &SECOND_FINGER};
-    for (int f = 0; f < 2; ++f) {
-        const Stroke &s = strokes[f];
+// With `alone`, the first finger moved on along it after the second lifted:
+// that trail in orange, and the first finger's end mark at its end.
+std::string strokesShown(const Picture &p, const Stroke (&strokes)[2], const Colour &end,
+                         const Stroke *alone = nullptr) {
+    const Colour *colours[3] = {&FIRST_FINGER, &SECOND_FINGER, &ALONE};
+    for (int f = 0; f < (alone ? 3 : 2); ++f) {
+        const Stroke &s = f == 2 ? *alone : strokes[f];
         const Colour &c = *colours[f];
         // Along the trail, up to the mark at its end: the finger's colour
         // within a pixel of the line.
@@ -60,10 +64,11 @@ std::string strokesShown(const Picture &p, const Stroke (&strokes)[2], const Col
         }
         // The mark where it ended, and nothing of its colour beyond the
         // trail and the marks.
+        const Point at = f == 0 && alone ? alone->to : s.to;
         int marked = 0;
         for (int dy = -3; dy <= 3; ++dy)
             for (int dx = -3; dx <= 3; ++dx)
-                marked += is(p, int(std::lround(s.to.x)) + dx, int(std::lround(s.to.y)) + dy, end);
+                marked += is(p, int(std::lround(at.x)) + dx, int(std::lround(at.y)) + dy, end);
         if (marked < 30)
             return std::string("no ") + end.name + " mark where the " + c.name + " trail ends";
         const double minX = std::min(s.from.x, s.to.x) - 5, maxX = std::max(s.from.x, s.to.x) + 5;
@@ -111,10 +116,32 @@ TouchGesture twoFingers(const Stroke (&strokes)[2], int frames, bool cancel) {
     return g;
 }
 
+// The first finger down, the second a frame later, both moving together
+// along their strokes; then the second lifts while the first stays, and the
+// first moves on along `alone` by itself before it lifts.
+TouchGesture oneByOne(const Stroke (&strokes)[2], const Stroke &alone, int frames) {
+    TouchGesture g = twoFingers(strokes, frames, false);
+    TouchFrame first = g.frames.front();
+    first.points.pop_back();
+    g.frames.insert(g.frames.begin(), first);
+    g.frames.pop_back(); // the empty frame: the first finger moves on
+    for (int i = 1; i <= frames; ++i) {
+        const double t = double(i) / frames;
+        TouchFrame frame;
+        frame.points.push_back({0, alone.from.x + (alone.to.x - alone.from.x) * t,
+                                alone.from.y + (alone.to.y - alone.from.y) * t});
+        g.frames.push_back(frame);
+    }
+    g.frames.back().seconds = 0.2;
+    g.frames.push_back({});
+    return g;
+}
+
 struct TouchCase {
     const char *name;
     BrowserKind browser;
     bool cancel;
+    bool oneByOne = false;
 };
 
 void PrintTo(const TouchCase &c, std::ostream *os) {
@@ -149,10 +176,13 @@ TEST_P(TouchDriver, TwoFingersReachThePageAsTrustedTouchWhereTheyWereSent) {
     ASSERT_EQ(drawnPixels(before), 0);
 
     const Stroke strokes[2] = {{{110, 60}, {40, 50}}, {{190, 70}, {250, 120}}};
-    ASSERT_NO_FATAL_FAILURE(touchCanvas(browser, twoFingers(strokes, 12, c.cancel)));
+    const Stroke alone{{40, 50}, {60, 120}};
+    ASSERT_NO_FATAL_FAILURE(touchCanvas(browser, c.oneByOne ? oneByOne(strokes, alone, 12)
+                                                            : twoFingers(strokes, 12, c.cancel)));
     const Colour &end = c.cancel ? CANCELLED : LIFTED;
-    const Picture seen = waitUntilSettledPicturePasses(
-        app, [&](const Picture &p) { return strokesShown(p, strokes, end); });
+    const Picture seen = waitUntilSettledPicturePasses(app, [&](const Picture &p) {
+        return strokesShown(p, strokes, end, c.oneByOne ? &alone : nullptr);
+    });
     if (HasFailure()) seen.save(browser.folder + "/touch.ppm");
 }
 
@@ -160,6 +190,8 @@ const TouchCase TOUCH_CASES[] = {
     {"Lifted", CHROMIUM, false},
     {"Lifted", FIREFOX, false},
     {"Cancelled", CHROMIUM, true},
+    {"LiftedOneByOne", CHROMIUM, false, true},
+    {"LiftedOneByOne", FIREFOX, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Http, TouchDriver, ::testing::ValuesIn(TOUCH_CASES),

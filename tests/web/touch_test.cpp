@@ -3,12 +3,16 @@
 // matching mouse drag gives on the desktop: one finger turns as a Shift
 // drag, two fingers zoom, pan and roll as Ctrl, Alt and Shift+Ctrl drags, a
 // long press opens the menu, a tap gives the picture the keys, and lifting,
-// cancelling or a third finger leave no drag behind.
+// cancelling or a third finger leave no drag behind. The fingers are real
+// touch input in Chromium and Firefox and the page's replay of pointer
+// events in Epiphany, and in Firefox for the cancelled touch (touch.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,11 +108,30 @@ struct TouchStep {
 
 struct WebTouch : WebBrowser {
     Hand hand; // with the canvas's place in the viewport
+    // Which input the browser's gestures are, in every failure's report.
+    std::optional<::testing::ScopedTrace> input;
 
     void open(bool click = true) {
+        const std::string inputs = touchInputs(GetParam().browser);
+        std::cout << "touch input: " << inputs << std::endl;
+        RecordProperty("touch_input", inputs);
+        input.emplace(__FILE__, __LINE__, "touch input: " + inputs);
         PageOptions options;
         options.click = click;
         ASSERT_NO_FATAL_FAILURE(openTouchPage(browser, GetParam(), options));
+        if (harness::browserHasRealTouch(GetParam().browser)) {
+            // Where the browser itself has the canvas, one CSS pixel to a
+            // pixel of the window.
+            harness::ViewportRect canvas;
+            std::string problem;
+            ASSERT_TRUE(harness::elementRect(browser.processes, "canvas", canvas, problem))
+                << problem;
+            ASSERT_EQ(canvas.width, app.areaWidth);
+            ASSERT_EQ(canvas.height, app.areaHeight);
+            hand.left = canvas.x;
+            hand.top = canvas.y;
+            return;
+        }
         const Picture window = captureWindow(app);
         int x = 0, y = 0;
         ASSERT_TRUE(viewportOrigin(window, app, x, y)) << "no page background left of the canvas";
