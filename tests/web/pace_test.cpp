@@ -68,12 +68,15 @@ TEST_P(WebPace, OneStepPerFrameShownAndFramesWithoutStepsWhenPaused) {
     ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), options));
     const Report first = nextReport(browser, [](const Report &r) { return r.frames >= 20; });
     ASSERT_GE(first.frames, 20) << "the page reported no frames";
-    // Three seconds of the page's clock later.
-    const Report last =
-        nextReport(browser, [&](const Report &r) { return r.ms >= first.ms + 3000; });
+    // Three seconds of the page's clock later, and at least ten frames: the
+    // comparison needs frames, whatever the machine's pace (a busy machine
+    // shows fewer in three seconds).
+    const Report last = nextReport(browser, [&](const Report &r) {
+        return r.ms >= first.ms + 3000 && r.frames >= first.frames + 10;
+    });
     ASSERT_GE(last.frames, 0) << "the page stopped reporting";
     const long frames = last.frames - first.frames, steps = last.steps - first.steps;
-    EXPECT_GE(frames, 10) << "the page showed few frames in 3 s";
+    EXPECT_GE(frames, 10) << "the page showed few frames within 20 s";
     EXPECT_EQ(steps, frames) << "steps taken against frames shown over "
                              << (last.ms - first.ms) / 1000 << " s";
 
