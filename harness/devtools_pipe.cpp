@@ -111,16 +111,20 @@ void startReadingDevTools(DevToolsPipe &pipe) {
     pipe.reader = std::thread(readMessages, std::ref(pipe));
 }
 
-nlohmann::json devToolsCall(DevToolsPipe &pipe, const std::string &method,
-                            const nlohmann::json &params, const std::string &session,
-                            double seconds, std::string &problem) {
+int devToolsSend(DevToolsPipe &pipe, const std::string &method, const nlohmann::json &params,
+                 const std::string &session, std::string &problem) {
     const int id = pipe.nextId++;
     nlohmann::json command = {{"id", id}, {"method", method}, {"params", params}};
     if (!session.empty()) command["sessionId"] = session;
     if (!writeAll(pipe.toBrowser, command.dump() + std::string(1, '\0'))) {
         problem = method + ": the browser's pipe is closed";
-        return nullptr;
+        return 0;
     }
+    return id;
+}
+
+nlohmann::json devToolsReply(DevToolsPipe &pipe, int id, const std::string &method, double seconds,
+                             std::string &problem) {
     std::unique_lock<std::mutex> guard(pipe.lock);
     const double deadline = now() + seconds;
     while (!pipe.replies.count(id) && !pipe.ended && now() < deadline)
@@ -138,6 +142,13 @@ nlohmann::json devToolsCall(DevToolsPipe &pipe, const std::string &method,
         return nullptr;
     }
     return reply.value("result", nlohmann::json::object());
+}
+
+nlohmann::json devToolsCall(DevToolsPipe &pipe, const std::string &method,
+                            const nlohmann::json &params, const std::string &session,
+                            double seconds, std::string &problem) {
+    const int id = devToolsSend(pipe, method, params, session, problem);
+    return id ? devToolsReply(pipe, id, method, seconds, problem) : nullptr;
 }
 
 std::string attachToPage(DevToolsPipe &pipe, double seconds, std::string &problem) {

@@ -38,9 +38,16 @@ std::shared_ptr<DevToolsPipe> makeDevToolsPipe(int childEnds[2]);
 void startReadingDevTools(DevToolsPipe &pipe);
 
 // Sends `method` with `params` (to the target of `session` when not empty)
-// and waits up to `seconds` for its reply. Returns the reply's "result", or
-// sets `problem` (the protocol's error, a closed pipe, no reply in time) and
-// returns null.
+// and returns at once with the command's id, or 0 with a problem when the
+// browser's pipe is closed.
+int devToolsSend(DevToolsPipe &pipe, const std::string &method, const nlohmann::json &params,
+                 const std::string &session, std::string &problem);
+// Waits up to `seconds` for the reply to command `id` (sent as `method`).
+// Returns the reply's "result", or sets `problem` (the protocol's error, a
+// closed pipe, no reply in time) and returns null.
+nlohmann::json devToolsReply(DevToolsPipe &pipe, int id, const std::string &method, double seconds,
+                             std::string &problem);
+// Both: sends and waits for the reply.
 nlohmann::json devToolsCall(DevToolsPipe &pipe, const std::string &method,
                             const nlohmann::json &params, const std::string &session,
                             double seconds, std::string &problem);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "harness/clock.h"
 #include "harness/devtools_pipe.h"
@@ -54,19 +55,27 @@ bool chromiumSession(BrowserProcesses &b, std::string &session, std::string &pro
 // others stay): the browser compares its points with the last event's and
 // presses and moves fingers accordingly; a touchEnd lifts the fingers it
 // lists. An empty frame ends every touch.
+//
+// The events go out on the gesture's own clock, as a touch screen sends
+// them, and the answers are read once the gesture is over: the browser
+// answers a dispatch only after the page has handled it, which on a busy
+// machine takes long enough to turn a tap that waited for it into a long
+// press.
 bool chromiumTouch(BrowserProcesses &b, const TouchGesture &gesture, std::string &problem) {
     std::string session;
     if (!chromiumSession(b, session, problem)) return false;
-    bool down = false;
+    const char *const method = "Input.dispatchTouchEvent";
+    std::vector<int> sent;
     auto dispatch = [&](const char *type, const json &points) {
-        return !devToolsCall(*b.devtools, "Input.dispatchTouchEvent",
-                             {{"type", type}, {"touchPoints", points}}, session, REPLY_SECONDS,
-                             problem)
-                    .is_null();
+        const int id = devToolsSend(*b.devtools, method, {{"type", type}, {"touchPoints", points}},
+                                    session, problem);
+        if (id) sent.push_back(id);
+        return id != 0;
     };
     json last = json::array();
     const TouchFrame none;
     const TouchFrame *before = &none;
+    bool down = false;
     double due = now();
     for (const TouchFrame &frame : gesture.frames) {
         json points = json::array();
@@ -80,40 +89,31 @@ bool chromiumTouch(BrowserProcesses &b, const TouchGesture &gesture, std::string
             if (!frame.points.empty() && !hasFinger(frame, p.id))
                 lifted.push_back({{"x", p.x}, {"y", p.y}, {"id", p.id}});
         if (!lifted.empty()) {
-            if (!dispatch("touchEnd", lifted)) {
-                std::string ending;
-                devToolsCall(*b.devtools, "Input.dispatchTouchEvent",
-                             {{"type", "touchCancel"}, {"touchPoints", json::array()}}, session,
-                             REPLY_SECONDS, ending);
-                return false;
-            }
+            if (!dispatch("touchEnd", lifted)) return false;
             last = json::array();
             for (const TouchPoint &p : before->points)
                 if (hasFinger(frame, p.id)) last.push_back({{"x", p.x}, {"y", p.y}, {"id", p.id}});
         }
         const char *type = frame.points.empty() ? "touchEnd" : down ? "touchMove" : "touchStart";
         // Fingers that stay where they were: nothing to tell.
-        if (points != last && !dispatch(type, points)) {
-            // No finger left down for the next gesture, if the browser
-            // still listens.
-            std::string ending;
-            if (down)
-                devToolsCall(*b.devtools, "Input.dispatchTouchEvent",
-                             {{"type", "touchCancel"}, {"touchPoints", json::array()}}, session,
-                             REPLY_SECONDS, ending);
-            return false;
-        }
+        if (points != last && !dispatch(type, points)) return false;
         last = points;
         before = &frame;
         down = !frame.points.empty();
-        // Each frame at its time from the gesture's start, however long the
-        // browser took to answer: a busy browser answers a dispatch only
-        // after tens of milliseconds, and a slow finger turns into a long
-        // press.
         due += frame.seconds;
         nap(std::max(0.0, due - now()));
     }
-    if (down) return dispatch(gesture.cancel ? "touchCancel" : "touchEnd", json::array());
+    if (down && !dispatch(gesture.cancel ? "touchCancel" : "touchEnd", json::array())) return false;
+    for (const int id : sent)
+        if (devToolsReply(*b.devtools, id, method, REPLY_SECONDS, problem).is_null()) {
+            // A refused event may have left fingers down: none is left for
+            // the next gesture, if the browser still listens.
+            std::string ending;
+            devToolsCall(*b.devtools, method,
+                         {{"type", "touchCancel"}, {"touchPoints", json::array()}}, session,
+                         REPLY_SECONDS, ending);
+            return false;
+        }
     return true;
 }
 

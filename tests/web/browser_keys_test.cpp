@@ -72,11 +72,11 @@ TEST_P(WebKeys, AfterTheEndTheBrowserHasItsKeysBack) {
         key(app, "Escape");
         ASSERT_TRUE(waitUntil([&] { return windowTitle(app) == ended; }, 10))
             << "the title is \"" << windowTitle(app) << "\"";
-        const Picture text = settledPageText(app);
-        key(app, "Next");
-        EXPECT_NE(settledPageText(app), text) << "Page Down does not scroll the page";
-        key(app, "Prior");
-        EXPECT_EQ(settledPageText(app), text) << "Page Up does not scroll the page back";
+        std::string problem;
+        ASSERT_TRUE(
+            waitUntil([&] { return (problem = endedShown(captureWindow(app), app)).empty(); }, 10))
+            << problem;
+        EXPECT_EQ(pageKeysScroll(app), "");
 
         key(app, reload);
         ASSERT_TRUE(waitUntil([&] { return windowTitle(app) == running; }, 20))

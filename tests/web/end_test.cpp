@@ -12,6 +12,7 @@
 #include "support/app.h"
 #include "support/scene_sizes.h"
 #include "browser.h"
+#include "page_words.h"
 
 using harness::nap;
 
@@ -26,19 +27,6 @@ std::set<unsigned long> popUps() {
     for (const TopWindow &w : mappedTopWindows())
         if (w.overrideRedirect) ids.insert(w.id);
     return ids;
-}
-
-// The page below the canvas, where it says what goes on.
-Picture statusPart(const Picture &window, const App &app) {
-    Picture part;
-    part.width = app.areaWidth;
-    part.height = 60;
-    for (int y = 0; y < part.height; ++y)
-        for (int x = 0; x < part.width; ++x) {
-            const uint8_t *c = window.at(app.areaX + x, app.areaY + app.areaHeight + 5 + y);
-            part.rgb.insert(part.rgb.end(), c, c + 3);
-        }
-    return part;
 }
 
 struct Ending {
@@ -67,7 +55,7 @@ struct WebEnd : PageTest, ::testing::WithParamInterface<Ending> {
 };
 
 TEST_P(WebEnd, StopsTheLoopKeepsThePictureAndSaysSo) {
-    const Picture before = captureWindow(app);
+    EXPECT_NE(endedShown(captureWindow(app), app), "") << "the end is told before it comes";
     if (GetParam().menu) {
         const std::set<unsigned long> popUpsBefore = popUps();
         const int px = 150, py = 75; // inside the track, on the background
@@ -91,9 +79,10 @@ TEST_P(WebEnd, StopsTheLoopKeepsThePictureAndSaysSo) {
     }
     ASSERT_TRUE(waitUntil([&] { return windowTitle(app).find("ended") != std::string::npos; }, 10))
         << "the title is still \"" << windowTitle(app) << "\"";
-    EXPECT_TRUE(waitUntil(
-        [&] { return statusPart(captureWindow(app), app) != statusPart(before, app); }, 10))
-        << "the page says nothing new below the canvas";
+    std::string problem;
+    EXPECT_TRUE(
+        waitUntil([&] { return (problem = endedShown(captureWindow(app), app)).empty(); }, 10))
+        << problem;
 
     // The last frame drawn stays: the spheres where they were, and no menu.
     const Picture last = waitUntilPictureSettles(app);

@@ -104,11 +104,7 @@ TEST_P(WebFailure, ThePageSaysWhyInWordsBelowTheCanvas) {
             << "the title is \"" << windowTitle(app) << "\"";
         EXPECT_EQ(failureShown(captureWindow(app)), "");
         // The browser has its keys back: Page Down scrolls the page.
-        const Picture text = settledPageText(app);
-        key(app, "Next");
-        EXPECT_NE(settledPageText(app), text) << "Page Down does not scroll the page";
-        key(app, "Prior");
-        EXPECT_EQ(settledPageText(app), text) << "Page Up does not scroll the page back";
+        EXPECT_EQ(pageKeysScroll(app), "");
         // As the page says: a reload starts the program again.
         key(app, "F5");
         const std::string running = windowTitleFor(browser, "Tavrolin");

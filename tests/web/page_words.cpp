@@ -51,6 +51,18 @@ std::string failureShown(const Picture &window) {
            " is not right below the canvas's frame";
 }
 
+std::string endedShown(const Picture &window, const App &app) {
+    int words = 0;
+    const int top = app.areaY + app.areaHeight;
+    for (int y = top; y < std::min(top + 80, window.height); ++y)
+        for (int x = app.areaX; x < std::min(app.areaX + app.areaWidth, window.width); ++x)
+            words += is(window.at(x, y), ENDED_WORDS[0], ENDED_WORDS[1], ENDED_WORDS[2]);
+    // Two lines of bold words hold over a thousand such pixels.
+    if (words < 300)
+        return "the status line holds " + std::to_string(words) + " pixels of the end's words";
+    return "";
+}
+
 Picture pageText(const App &app) {
     const Picture window = captureWindow(app);
     Picture part;
@@ -74,4 +86,16 @@ Picture settledPageText(const App &app) {
         seen = pageText(app);
     }
     return seen;
+}
+
+std::string pageKeysScroll(const App &app) {
+    const Picture text = settledPageText(app);
+    key(app, "Next");
+    if (!waitUntil([&] { return pageText(app) != text; }, 10))
+        return "Page Down does not scroll the page";
+    settledPageText(app);
+    key(app, "Prior");
+    if (!waitUntil([&] { return pageText(app) == text; }, 10))
+        return "Page Up does not scroll the page back";
+    return "";
 }
