@@ -2,8 +2,8 @@
 // gives it: the browser reads commands from its descriptor 3 and writes
 // replies and events to its descriptor 4, each message a JSON object ended by
 // a NUL byte. A thread reads everything the browser writes, for as long as it
-// writes, so that the browser never waits on a full pipe; commands wait for
-// the reply with their id, and events in between are dropped.
+// writes, so that the browser never waits on a full pipe; replies are kept by
+// their command's id until asked for, and events are dropped.
 #pragma once
 
 #include <condition_variable>
