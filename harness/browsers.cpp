@@ -342,6 +342,7 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
     command.env = proxyEnvironment();
     for (const std::string &home : homeEnvironment(s.profile))
         command.env.push_back(home);
+    command.env.insert(command.env.end(), s.environment.begin(), s.environment.end());
     b.network = s.network;
     int childEnds[2] = {-1, -1};
     if (kind == CHROMIUM) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace harness {
 
@@ -51,6 +52,8 @@ struct BrowserStart {
     // Device pixels per CSS pixel, as on a screen of that density: 1 as the
     // screen gives it. Epiphany takes whole numbers only (browserCanScale).
     double scale = 1;
+    // More of the browser's environment, NAME=VALUE each.
+    std::vector<std::string> environment;
 };
 
 // Whether the browser can be started with `scale` device pixels per CSS

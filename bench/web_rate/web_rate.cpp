@@ -118,6 +118,15 @@ bool measurePage(const Setting &s, const Start &start, int round, WindowRun &run
     how.scale = start.scale;
     how.log = folder + "/browser.log";
     how.network = s.network;
+    // Epiphany's web process, drawing WebGL with Mesa's software renderer,
+    // may give the top of its heap back to the system after every frame and
+    // fault it in again in the next: whether it does depends on how the heap
+    // happens to lie when the page creates its context, and turns 58 frames
+    // per second into 10 to 13, for the page and the plain page alike. A
+    // higher trim threshold keeps the heap, so that both are measured at
+    // what their drawing costs.
+    if (start.browser == harness::EPIPHANY)
+        how.environment.push_back("GLIBC_TUNABLES=glibc.malloc.trim_threshold=67108864");
     harness::BrowserProcesses browser;
     std::string problem;
     if (!harness::startBrowser(browser, start.browser, how, problem)) {
