@@ -143,6 +143,9 @@ user_pref("dom.security.https_first", false);
 user_pref("dom.security.https_only_mode", false);
 )";
 
+// The narrowest window Firefox makes as it comes, in CSS pixels.
+const int FIREFOX_MIN_WIDTH = 500;
+
 // The rest of Firefox's settings: anything else to the proxy where nothing
 // listens; 127.0.0.1 directly.
 std::string firefoxProxyPrefs() {
@@ -368,11 +371,13 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
     }
     if (kind == FIREFOX) {
         const std::string profile = s.profile + "/firefox";
-        // The window's place and size, as Firefox keeps them between runs.
+        // The window's place and size, as Firefox keeps them between runs:
+        // its size in CSS pixels.
+        const int width = scaled(s.width, s.scale), height = scaled(s.height, s.scale);
         const std::string size = "{\"chrome://browser/content/browser.xhtml\":{\"main-window\":{"
                                  "\"screenX\":\"0\",\"screenY\":\"0\",\"width\":\"" +
-                                 std::to_string(s.width) + "\",\"height\":\"" +
-                                 std::to_string(s.height) + "\",\"sizemode\":\"normal\"}}}";
+                                 std::to_string(width) + "\",\"height\":\"" +
+                                 std::to_string(height) + "\",\"sizemode\":\"normal\"}}}";
         std::string prefs = std::string(FIREFOX_PREFS) + firefoxProxyPrefs() +
                             (s.webgl ? ""
                                      : "// This run shows a browser without "
@@ -386,8 +391,17 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
             prefs += "// Marionette, for touch input.\nuser_pref(\"marionette.port\", " +
                      std::to_string(b.marionettePort) + ");\n";
         }
+        // Firefox keeps its window at least 500 CSS pixels wide (the
+        // --window-min-width of its style sheets); a narrower one, as on a
+        // phone, with that minimum lifted by a style sheet of the profile's.
+        const bool narrow = width < FIREFOX_MIN_WIDTH;
+        if (narrow)
+            prefs += "// The profile's userChrome.css, for a window narrower than usual.\n"
+                     "user_pref(\"toolkit.legacyUserProfileCustomizations.stylesheets\", true);\n";
         if (!writeFile(profile + "/user.js", prefs) ||
-            !writeFile(profile + "/xulstore.json", size)) {
+            !writeFile(profile + "/xulstore.json", size) ||
+            (narrow && !writeFile(profile + "/chrome/userChrome.css",
+                                  ":root { --window-min-width: 0px !important; }\n"))) {
             problem = "cannot write Firefox's profile in " + profile;
             stopBrowser(b);
             return false;

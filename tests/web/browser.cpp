@@ -118,9 +118,6 @@ std::string pageSetupName(const ::testing::TestParamInfo<PageSetup> &info) {
     return setupName(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Http, WebPage, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
-                         pageSetupName);
-
 std::string builtPage() {
     return TAVROLIN_WEB_DIR "/tavrolin.html";
 }

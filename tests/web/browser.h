@@ -129,7 +129,7 @@ struct PageTest : BrowserTest {
 };
 
 // The page's tests: each TEST_P(WebPage, ...) runs in every browser, with
-// the page served over http (instantiated in browser.cpp). A suite derived
+// the page served over http (instantiated in page_test.cpp). A suite derived
 // from it can be instantiated over other setups as well.
 struct WebPage : PageTest, ::testing::WithParamInterface<PageSetup> {
     PageSetup pageSetup() const override { return GetParam(); }

@@ -31,6 +31,10 @@ PictureCheck litScene(const WorldMap &map, const Turn &turn, int count, double r
     return [scene](const Picture &p) { return shadingMismatch(p, scene, 0.2, 1000); };
 }
 
+// The page's tests (WebPage) in every browser over http.
+INSTANTIATE_TEST_SUITE_P(Http, WebPage, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
+                         pageSetupName);
+
 // The start, in every browser both over http and from a file.
 struct WebStart : WebPage {};
 INSTANTIATE_TEST_SUITE_P(Browsers, WebStart, ::testing::ValuesIn(everyBrowserAndAddress()),

@@ -7,17 +7,16 @@
 // where its buttons are, and the test clicks them where they are shown.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
+#include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <map>
-#include <regex>
-#include <sstream>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "support/app.h"
 #include "browser.h"
+#include "full_screen.h"
+#include "places.h"
 #include "support/lighting.h"
 #include "support/scene_sizes.h"
 
@@ -26,105 +25,6 @@ namespace {
 using namespace harness;
 
 const double R = R0, L = L0;
-
-PictureCheck litScene(const WorldMap &map, const Turn &turn, int count, double phase) {
-    const LitScene scene = trackScene(map, turn, count, 1, phase);
-    return [scene](const Picture &p) { return shadingMismatch(p, scene, 0.2, 1000); };
-}
-
-// A box in CSS pixels of the browser's view of the page.
-struct CssBox {
-    double x = 0, y = 0, width = 0, height = 0;
-};
-
-// What the page last said about its layout ("?places", web/shell.html).
-struct Places {
-    double ratio = 0;                     // device pixels per CSS pixel
-    double viewWidth = 0, viewHeight = 0; // the window's view, CSS pixels
-    double pageWidth = 0;                 // the page's width: wider than the view means it scrolls
-    std::map<std::string, CssBox>
-        boxes; // "canvas", "fullscreen", and each key's, e.g. "ctrl+PageUp"
-};
-
-std::string urlDecoded(const std::string &text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            out += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// The page's latest report in the server's log; ratio 0 if there is none.
-Places latestPlaces(const Browser &b) {
-    std::ifstream in(b.server.log);
-    const std::regex report("GET /places\\?([^ ]+)");
-    std::string line, query;
-    std::smatch m;
-    while (std::getline(in, line))
-        if (std::regex_search(line, m, report)) query = m[1];
-    Places places;
-    std::istringstream fields(query);
-    std::string field;
-    while (std::getline(fields, field, '&')) {
-        const size_t equals = field.find('=');
-        if (equals == std::string::npos) continue;
-        const std::string name = urlDecoded(field.substr(0, equals));
-        std::istringstream values(field.substr(equals + 1));
-        std::vector<double> v;
-        std::string value;
-        while (std::getline(values, value, ','))
-            v.push_back(std::atof(value.c_str()));
-        if (name == "ratio" && v.size() == 1) places.ratio = v[0];
-        if (name == "view" && v.size() == 3) {
-            places.viewWidth = v[0];
-            places.viewHeight = v[1];
-            places.pageWidth = v[2];
-        }
-        if (v.size() == 4) places.boxes[name] = {v[0], v[1], v[2], v[3]};
-    }
-    return places;
-}
-
-// Waits until the page has reported a layout in which the canvas has
-// `width` x `height` device pixels, and returns it.
-Places placesWithCanvas(const Browser &b, int width, int height) {
-    Places places;
-    const bool seen = waitUntil(
-        [&] {
-            places = latestPlaces(b);
-            const CssBox &c = places.boxes["canvas"];
-            return std::lround(c.width * places.ratio) == width &&
-                   std::lround(c.height * places.ratio) == height;
-        },
-        20);
-    EXPECT_TRUE(seen) << "the page reported no " << width << " x " << height
-                      << " canvas; its last ratio is " << places.ratio;
-    return places;
-}
-
-// Clicks the page's button `name` where the page shows it, in device
-// pixels from the canvas's corner (app's area).
-void clickButton(const Browser &b, const Places &places, const std::string &name) {
-    ASSERT_TRUE(places.boxes.count(name)) << "the page shows no button " << name;
-    const CssBox &button = places.boxes.at(name), &canvas = places.boxes.at("canvas");
-    ASSERT_TRUE(button.x >= 0 && button.y >= 0 && button.x + button.width <= places.viewWidth &&
-                button.y + button.height <= places.viewHeight)
-        << "the button " << name << " lies outside the window's view";
-    const int x = int(std::lround((button.x + button.width / 2 - canvas.x) * places.ratio));
-    const int y = int(std::lround((button.y + button.height / 2 - canvas.y) * places.ratio));
-    drive(b.app, x, y, "click 1");
-}
-
-PageOptions withPlaces() {
-    PageOptions options;
-    options.query = "?places";
-    return options;
-}
 
 struct WebScreen : WebBrowser {};
 INSTANTIATE_TEST_SUITE_P(Http, WebScreen, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
@@ -193,42 +93,13 @@ TEST_P(WebScreen, KeyButtonsActAsTheKeys) {
         << "after the Esc button the title is \"" << windowTitle(app) << "\"";
 }
 
-// The screen's size, in pixels.
-void screenSize(int &width, int &height) {
-    Display *d = XOpenDisplay(nullptr);
-    ASSERT_NE(d, nullptr);
-    width = DisplayWidth(d, DefaultScreen(d));
-    height = DisplayHeight(d, DefaultScreen(d));
-    XCloseDisplay(d);
-}
-
-// Waits until the browser's window shows the canvas with `width` x `height`
-// pixels, and makes it the area that captures show and drags use.
-void waitForCanvas(Browser &b, int width, int height) {
-    Picture window;
-    const bool found = waitUntil(
-        [&] {
-            window = captureWindow(b.app);
-            int x = 0, y = 0;
-            if (window.empty() || !findCanvas(window, x, y, width, height)) return false;
-            b.app.areaX = x;
-            b.app.areaY = y;
-            b.app.areaWidth = width;
-            b.app.areaHeight = height;
-            return true;
-        },
-        30);
-    if (!found && !window.empty()) window.save(b.folder + "/window.ppm");
-    ASSERT_TRUE(found) << "no " << width << " x " << height << " canvas in the window (see "
-                       << b.folder << "/window.ppm)";
-}
-
 // The control beside the picture makes it fill the screen: the program's
 // window is then the screen (a reshape to its size: the picture is the
 // desktop program's at that size), and leaving gives back 300 x 150.
 // Chromium and Firefox; Epiphany, with no window manager to make its window
 // the screen, keeps its window's size, and does not show the page in a
-// window the screen's size.
+// window the screen's size: it goes full screen under openbox instead
+// (window_manager_test.cpp).
 struct WebFullScreen : WebBrowser {};
 INSTANTIATE_TEST_SUITE_P(Http, WebFullScreen,
                          ::testing::Values(PageSetup{CHROMIUM, OVER_HTTP},
@@ -241,38 +112,7 @@ TEST_P(WebFullScreen, FillsTheScreenAndLeavingGivesTheWindowBack) {
     // start, as a maximised one would.
     int width = 0, height = 0;
     ASSERT_NO_FATAL_FAILURE(screenSize(width, height));
-    PageOptions options = withPlaces();
-    options.width = width;
-    options.height = height;
-    ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), options));
-    const Places places = placesWithCanvas(browser, 300, 150);
-    const Picture start = pauseConfirmedByExtraSphere(app, SPHERES);
-    const double phase = phaseFromDiscs(start, SPHERES);
-
-    clickButton(browser, places, "fullscreen");
-    // The canvas is then the whole window, which is the screen (Chromium
-    // keeps a window given the screen's size one pixel short of it); the
-    // picture shows where the spheres then are.
-    const Geometry g = geometry(app);
-    EXPECT_GE(g.width, width - 1);
-    EXPECT_GE(g.height, height - 1);
-    const Places inFull = placesWithCanvas(browser, g.width, g.height);
-    EXPECT_EQ(inFull.boxes.at("canvas").x, 0);
-    EXPECT_EQ(inFull.boxes.at("canvas").y, 0);
-    app.areaX = app.areaY = 0;
-    app.areaWidth = g.width;
-    app.areaHeight = g.height;
-    const Picture full = waitUntilSettledPicturePasses(
-        app, litScene(worldMap(g.width, g.height), {}, SPHERES, phase));
-    if (HasFailure() && !full.empty()) full.save(browser.folder + "/full.ppm");
-
-    // The leaving control is where the page now shows it, over the picture.
-    clickButton(browser, inFull, "fullscreen");
-    ASSERT_NO_FATAL_FAILURE(waitForCanvas(browser, 300, 150));
-    waitUntilSettledPicturePasses(app, litScene(worldMap(300, 150), {}, SPHERES, phase));
-    // The program still answers its keys there.
-    key(app, "x");
-    waitUntilSettledPicturePasses(app, litScene(worldMap(300, 150), {2, 0, 0}, SPHERES, phase));
+    expectFullScreenAndBack(browser, GetParam(), width, height);
 }
 
 // At two device pixels per CSS pixel.
@@ -330,41 +170,65 @@ TEST_P(WebDense, AtRatioTwoThePictureIsTheDesktopsAt600By300) {
     if (HasFailure() && !seen.empty()) seen.save(browser.folder + "/dense.ppm");
 }
 
-// A phone held upright: 320 CSS pixels across at 4 device pixels each. Only
-// Chromium makes a window that narrow (Firefox keeps its window at least
-// 500 CSS pixels wide; Epiphany takes its scale from GTK).
-struct WebNarrow : WebBrowser {};
-INSTANTIATE_TEST_SUITE_P(Http, WebNarrow, ::testing::Values(PageSetup{CHROMIUM, OVER_HTTP}),
-                         pageSetupName);
+// A phone held upright: 320 CSS pixels across, as each browser makes it.
+struct NarrowScreen {
+    PageSetup setup;
+    double scale;      // device pixels per CSS pixel
+    int width, height; // the window, in device pixels
+};
+
+void PrintTo(const NarrowScreen &screen, std::ostream *os) {
+    *os << setupName(screen.setup) << " at " << screen.scale << " device pixels per CSS pixel";
+}
+
+std::string narrowScreenName(const ::testing::TestParamInfo<NarrowScreen> &info) {
+    return setupName(info.param.setup);
+}
+
+const NarrowScreen NARROW_SCREENS[] = {
+    // Chromium's window, as asked.
+    {{CHROMIUM, OVER_HTTP}, 4, 1280, 1000},
+    // Firefox's, which is at least 500 CSS pixels wide unless the harness
+    // lifts that minimum, as it does for a window this narrow.
+    {{FIREFOX, OVER_HTTP}, 4, 1280, 1000},
+    // Epiphany's scale is GTK's, a whole number, and its window is 10 CSS
+    // pixels wider than its view: at 4 it would be wider than the screen.
+    // At 2, as on Linux phones.
+    {{EPIPHANY, OVER_HTTP}, 2, 640, 1000},
+};
+
+struct WebNarrow : BrowserTest, ::testing::WithParamInterface<NarrowScreen> {};
+INSTANTIATE_TEST_SUITE_P(Http, WebNarrow, ::testing::ValuesIn(NARROW_SCREENS), narrowScreenName);
 
 // The picture narrows to the page's width, its drawing buffer with it, and
 // the page does not scroll sideways: every key's button lies within the
 // window's width. The picture is the desktop program's at the canvas's size
 // in device pixels, and its keys still act.
 TEST_P(WebNarrow, PictureAndButtonsFitWithoutSidewaysScrolling) {
+    const NarrowScreen &screen = GetParam();
     PageOptions options = withPlaces();
-    options.scale = 4;
-    options.width = 1280;
-    options.height = 1000;
+    options.scale = screen.scale;
+    options.width = screen.width;
+    options.height = screen.height;
     options.waitForScene = false;
-    ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), options));
+    ASSERT_NO_FATAL_FAILURE(openPage(browser, screen.setup, options));
     Places places;
     ASSERT_TRUE(waitUntil(
         [&] {
             places = latestPlaces(browser);
-            return places.ratio == 4 && places.boxes.count("canvas");
+            return places.ratio == screen.scale && places.boxes.count("canvas");
         },
         60))
-        << "the page reported no layout at 4 device pixels per CSS pixel";
-    EXPECT_LE(places.viewWidth, 330);
+        << "the page reported no layout at " << screen.scale << " device pixels per CSS pixel";
+    EXPECT_EQ(places.viewWidth, 320);
     EXPECT_LE(places.pageWidth, places.viewWidth) << "the page scrolls sideways";
     const CssBox canvas = places.boxes["canvas"];
     EXPECT_LT(canvas.width, 300) << "the picture keeps its full width";
     for (const auto &[name, box] : places.boxes)
         EXPECT_LE(box.x + box.width, places.viewWidth) << name << " lies beyond the window's width";
 
-    const int width = int(std::lround(canvas.width * 4)),
-              height = int(std::lround(canvas.height * 4));
+    const int width = int(std::lround(canvas.width * screen.scale)),
+              height = int(std::lround(canvas.height * screen.scale));
     ASSERT_NO_FATAL_FAILURE(waitForCanvas(browser, width, height));
     drive(app, width / 2, height / 2, "click 1");
     const Picture p = pauseConfirmedByExtraSphere(app, SPHERES);

@@ -1,0 +1,121 @@
+#include "places.h"
+
+#include <X11/Xlib.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::string urlDecoded(const std::string &text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+PageOptions withPlaces() {
+    PageOptions options;
+    options.query = "?places";
+    return options;
+}
+
+Places latestPlaces(const Browser &b) {
+    std::ifstream in(b.server.log);
+    const std::regex report("GET /places\\?([^ ]+)");
+    std::string line, query;
+    std::smatch m;
+    while (std::getline(in, line))
+        if (std::regex_search(line, m, report)) query = m[1];
+    Places places;
+    std::istringstream fields(query);
+    std::string field;
+    while (std::getline(fields, field, '&')) {
+        const size_t equals = field.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string name = urlDecoded(field.substr(0, equals));
+        std::istringstream values(field.substr(equals + 1));
+        std::vector<double> v;
+        std::string value;
+        while (std::getline(values, value, ','))
+            v.push_back(std::atof(value.c_str()));
+        if (name == "ratio" && v.size() == 1) places.ratio = v[0];
+        if (name == "view" && v.size() == 3) {
+            places.viewWidth = v[0];
+            places.viewHeight = v[1];
+            places.pageWidth = v[2];
+        }
+        if (v.size() == 4) places.boxes[name] = {v[0], v[1], v[2], v[3]};
+    }
+    return places;
+}
+
+Places placesWithCanvas(const Browser &b, int width, int height) {
+    Places places;
+    const bool seen = waitUntil(
+        [&] {
+            places = latestPlaces(b);
+            const CssBox &c = places.boxes["canvas"];
+            return std::lround(c.width * places.ratio) == width &&
+                   std::lround(c.height * places.ratio) == height;
+        },
+        20);
+    EXPECT_TRUE(seen) << "the page reported no " << width << " x " << height
+                      << " canvas; its last ratio is " << places.ratio;
+    return places;
+}
+
+void clickButton(const Browser &b, const Places &places, const std::string &name) {
+    ASSERT_TRUE(places.boxes.count(name)) << "the page shows no button " << name;
+    const CssBox &button = places.boxes.at(name), &canvas = places.boxes.at("canvas");
+    ASSERT_TRUE(button.x >= 0 && button.y >= 0 && button.x + button.width <= places.viewWidth &&
+                button.y + button.height <= places.viewHeight)
+        << "the button " << name << " lies outside the window's view";
+    const int x = int(std::lround((button.x + button.width / 2 - canvas.x) * places.ratio));
+    const int y = int(std::lround((button.y + button.height / 2 - canvas.y) * places.ratio));
+    drive(b.app, x, y, "click 1");
+}
+
+void waitForCanvas(Browser &b, int width, int height) {
+    Picture window;
+    const bool found = waitUntil(
+        [&] {
+            window = captureWindow(b.app);
+            int x = 0, y = 0;
+            if (window.empty() || !findCanvas(window, x, y, width, height)) return false;
+            b.app.areaX = x;
+            b.app.areaY = y;
+            b.app.areaWidth = width;
+            b.app.areaHeight = height;
+            return true;
+        },
+        30);
+    if (!found && !window.empty()) window.save(b.folder + "/window.ppm");
+    ASSERT_TRUE(found) << "no " << width << " x " << height << " canvas in the window (see "
+                       << b.folder << "/window.ppm)";
+}
+
+void screenSize(int &width, int &height) {
+    Display *d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    width = DisplayWidth(d, DefaultScreen(d));
+    height = DisplayHeight(d, DefaultScreen(d));
+    XCloseDisplay(d);
+}
+
+PictureCheck litScene(const WorldMap &map, const Turn &turn, int count, double phase) {
+    const LitScene scene = trackScene(map, turn, count, 1, phase);
+    return [scene](const Picture &p) { return shadingMismatch(p, scene, 0.2, 1000); };
+}

@@ -1,0 +1,46 @@
+// Where the page, opened with "?places", says its picture and buttons are:
+// it reports its layout to the server whenever it changes (web/shell.html),
+// and the screen tests read the latest report from the server's log, click
+// the buttons where they are shown and find the canvas at the size it then
+// has.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "browser.h"
+#include "support/lighting.h"
+
+// A box in CSS pixels of the browser's view of the page.
+struct CssBox {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+// What the page last said about its layout.
+struct Places {
+    double ratio = 0;                     // device pixels per CSS pixel
+    double viewWidth = 0, viewHeight = 0; // the window's view, CSS pixels
+    double pageWidth = 0;                 // the page's width: wider than the view means it scrolls
+    std::map<std::string, CssBox>
+        boxes; // "canvas", "fullscreen", and each key's, e.g. "ctrl+PageUp"
+};
+
+// The page opened with "?places".
+PageOptions withPlaces();
+// The page's latest report in the server's log; ratio 0 if there is none.
+Places latestPlaces(const Browser &b);
+// Waits until the page has reported a layout in which the canvas has
+// `width` x `height` device pixels, and returns it.
+Places placesWithCanvas(const Browser &b, int width, int height);
+// Clicks the page's button `name` where the page shows it, in device
+// pixels from the canvas's corner (app's area).
+void clickButton(const Browser &b, const Places &places, const std::string &name);
+// Waits until the browser's window shows the canvas with `width` x `height`
+// pixels, and makes it the area that captures show and drags use.
+void waitForCanvas(Browser &b, int width, int height);
+// The screen's size, in pixels.
+void screenSize(int &width, int &height);
+
+// The picture of the track with `count` spheres at `phase`, turned by
+// `turn`, in a window of `map`, lit as the desktop program lights it.
+PictureCheck litScene(const WorldMap &map, const Turn &turn, int count, double phase);
