@@ -32,13 +32,10 @@ PageOptions withPlaces() {
     return options;
 }
 
-Places latestPlaces(const Browser &b) {
-    std::ifstream in(b.server.log);
-    const std::regex report("GET /places\\?([^ ]+)");
-    std::string line, query;
-    std::smatch m;
-    while (std::getline(in, line))
-        if (std::regex_search(line, m, report)) query = m[1];
+namespace {
+
+// One report's fields, as the page writes them.
+Places placesOf(const std::string &query) {
     Places places;
     std::istringstream fields(query);
     std::string field;
@@ -60,6 +57,24 @@ Places latestPlaces(const Browser &b) {
         if (v.size() == 4) places.boxes[name] = {v[0], v[1], v[2], v[3]};
     }
     return places;
+}
+
+} // namespace
+
+std::vector<Places> everyPlacesReport(const Browser &b) {
+    std::ifstream in(b.server.log);
+    const std::regex report("GET /places\\?([^ ]+)");
+    std::vector<Places> reports;
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line))
+        if (std::regex_search(line, m, report)) reports.push_back(placesOf(m[1]));
+    return reports;
+}
+
+Places latestPlaces(const Browser &b) {
+    const std::vector<Places> reports = everyPlacesReport(b);
+    return reports.empty() ? Places{} : reports.back();
 }
 
 Places placesWithCanvas(const Browser &b, int width, int height) {

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "browser.h"
 #include "support/lighting.h"
@@ -27,6 +28,8 @@ struct Places {
 
 // The page opened with "?places".
 PageOptions withPlaces();
+// The page's reports in the server's log, oldest first.
+std::vector<Places> everyPlacesReport(const Browser &b);
 // The page's latest report in the server's log; ratio 0 if there is none.
 Places latestPlaces(const Browser &b);
 // Waits until the page has reported a layout in which the canvas has

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,8 +36,36 @@ INSTANTIATE_TEST_SUITE_P(Http, WebScreen, ::testing::ValuesIn(everyBrowser(OVER_
 // browser keeps the typed chord for its tabs, and typing still reaches the
 // program after the buttons.
 TEST_P(WebScreen, KeyButtonsActAsTheKeys) {
-    ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), withPlaces()));
+    // With "frames" the page also reports its frames at each of its
+    // half-second ticks, which tells when the next ticks have come.
+    PageOptions options = withPlaces();
+    options.query += "&frames";
+    ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), options));
     const Places places = placesWithCanvas(browser, 300, 150);
+
+    // The picture and the buttons stay where the page first showed them once
+    // it runs: the frame rate's line, filled in at the first tick, moves
+    // nothing (the page reports its layout again at the next tick if it
+    // changes).
+    const auto ticks = [&] {
+        std::ifstream in(browser.server.log);
+        int count = 0;
+        for (std::string line; std::getline(in, line);)
+            count += line.find("GET /frames?") != std::string::npos;
+        return count;
+    };
+    ASSERT_TRUE(waitUntil([&] { return ticks() >= 3; }, 20)) << "the page reported no frames";
+    const std::vector<Places> reports = everyPlacesReport(browser);
+    ASSERT_FALSE(reports.empty());
+    for (const Places &later : reports)
+        for (const auto &[name, box] : reports.front().boxes) {
+            ASSERT_TRUE(later.boxes.count(name)) << name << " went from the page";
+            const CssBox &now = later.boxes.at(name);
+            EXPECT_TRUE(now.x == box.x && now.y == box.y && now.width == box.width &&
+                        now.height == box.height)
+                << name << " moved from (" << box.x << ", " << box.y << ") to (" << now.x << ", "
+                << now.y << ") after the page's first frames";
+        }
     const WorldMap map = worldMap(300, 150);
 
     // Space pauses; `+` and `-` then come and go on the frozen phase.
