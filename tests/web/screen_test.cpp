@@ -226,13 +226,56 @@ const NarrowScreen NARROW_SCREENS[] = {
     {{EPIPHANY, OVER_HTTP}, 2, 640, 1000},
 };
 
+// "" if the picture in `window` has its frame: `width` pixels of one colour
+// all round the canvas (app's area), the page's grey or, while the picture
+// shows that it has the keys, its light blue; the page's background beyond
+// it, and none of it over the picture. Otherwise where it is not so.
+std::string frameRoundPicture(const Picture &window, const App &app, int width) {
+    struct Rgb {
+        int r, g, b;
+    };
+    const Rgb grey{0x5b, 0x71, 0x86}, blue{0x9c, 0xc3, 0xe6}, background{0x1f, 0x2d, 0x3a};
+    const auto is = [](const uint8_t *p, Rgb c) {
+        return std::abs(p[0] - c.r) <= 3 && std::abs(p[1] - c.g) <= 3 && std::abs(p[2] - c.b) <= 3;
+    };
+    const Rgb frame =
+        is(window.at(app.areaX - 1, app.areaY + app.areaHeight / 2), blue) ? blue : grey;
+    struct Side {
+        const char *name;
+        int x, y;   // the side's first pixel on the picture's edge
+        int dx, dy; // along the side
+        int ox, oy; // outwards
+        int length;
+    };
+    const int left = app.areaX, top = app.areaY, right = left + app.areaWidth - 1,
+              bottom = top + app.areaHeight - 1;
+    const Side sides[] = {{"left", left, top, 0, 1, -1, 0, app.areaHeight},
+                          {"right", right, top, 0, 1, 1, 0, app.areaHeight},
+                          {"top", left, top, 1, 0, 0, -1, app.areaWidth},
+                          {"bottom", left, bottom, 1, 0, 0, 1, app.areaWidth}};
+    for (const Side &side : sides)
+        for (int t = 0; t < side.length; ++t)
+            for (int d = 0; d <= width + 3; ++d) {
+                const int x = side.x + t * side.dx + d * side.ox,
+                          y = side.y + t * side.dy + d * side.oy;
+                const uint8_t *p = window.at(x, y);
+                const bool wrong = d == 0 ? is(p, frame) : !is(p, d <= width ? frame : background);
+                if (wrong)
+                    return "at (" + std::to_string(x) + ", " + std::to_string(y) + "), " +
+                           std::to_string(d) + " pixels out from the picture's " + side.name +
+                           " side: rgb(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) +
+                           ", " + std::to_string(p[2]) + ")";
+            }
+    return "";
+}
+
 struct WebNarrow : BrowserTest, ::testing::WithParamInterface<NarrowScreen> {};
 INSTANTIATE_TEST_SUITE_P(Http, WebNarrow, ::testing::ValuesIn(NARROW_SCREENS), narrowScreenName);
 
 // The picture narrows to the page's width, its drawing buffer with it, and
 // the page does not scroll sideways: every key's button lies within the
 // window's width. The picture is the desktop program's at the canvas's size
-// in device pixels, and its keys still act.
+// in device pixels, framed by 3 CSS pixels, and its keys still act.
 TEST_P(WebNarrow, PictureAndButtonsFitWithoutSidewaysScrolling) {
     const NarrowScreen &screen = GetParam();
     PageOptions options = withPlaces();
@@ -265,6 +308,7 @@ TEST_P(WebNarrow, PictureAndButtonsFitWithoutSidewaysScrolling) {
     const double phase = phaseFromDiscs(p, SPHERES);
     const WorldMap map = worldMap(width, height);
     EXPECT_EQ(litScene(map, {}, SPHERES, phase)(p), "");
+    EXPECT_EQ(frameRoundPicture(captureWindow(app), app, int(std::lround(3 * screen.scale))), "");
     key(app, "x");
     waitUntilSettledPicturePasses(app, litScene(map, {2, 0, 0}, SPHERES, phase));
 }
