@@ -144,6 +144,69 @@ TEST_P(WebFullScreen, FillsTheScreenAndLeavingGivesTheWindowBack) {
     expectFullScreenAndBack(browser, GetParam(), width, height);
 }
 
+// Where a browser cannot show an element full screen (as on the iPhone),
+// the control makes the picture fill the window instead, and "?fill" starts
+// so. The program's window is then the window's view, with no scroll bar
+// beside it, and the picture is the desktop program's at that size. Leaving
+// gives back 300 x 150 and the page beside it, whose buttons act again.
+struct WebFill : WebBrowser {};
+INSTANTIATE_TEST_SUITE_P(Http, WebFill, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
+                         pageSetupName);
+
+TEST_P(WebFill, FillsTheWindowFromTheStartAndLeavingGivesThePageBack) {
+    PageOptions options = withPlaces();
+    options.query += "&fill";
+    options.waitForScene = false;
+    // A wide window: its view, whatever the browser's bars take of it, shows
+    // the whole track, so that the canvas's edges are the background's.
+    options.width = 1000;
+    options.height = 500;
+    ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), options));
+    Places places;
+    CssBox canvas;
+    const bool filling = waitUntil(
+        [&] {
+            places = latestPlaces(browser);
+            if (!places.boxes.count("canvas")) return false;
+            canvas = places.boxes["canvas"];
+            return canvas.x == 0 && canvas.y == 0 && canvas.width == places.viewWidth &&
+                   canvas.height == places.viewHeight;
+        },
+        60);
+    ASSERT_TRUE(filling) << "the canvas is " << canvas.width << " x " << canvas.height << " at ("
+                         << canvas.x << ", " << canvas.y << "), not the " << places.viewWidth
+                         << " x " << places.viewHeight << " CSS pixels of the window's view";
+    const int width = int(std::lround(canvas.width * places.ratio)),
+              height = int(std::lround(canvas.height * places.ratio));
+    ASSERT_NO_FATAL_FAILURE(waitForCanvas(browser, width, height));
+    // The control that leaves lies over the picture's top corner, where it
+    // would count as one more sphere: the spheres are counted below it, and
+    // the picture is judged with the control's box given the background.
+    const int cut = int(std::lround(48 * places.ratio));
+    app.areaY += cut;
+    app.areaHeight -= cut;
+    drive(app, width / 2, height / 2 - cut, "click 1");
+    ASSERT_FALSE(pauseConfirmedByExtraSphere(app, SPHERES).empty());
+    app.areaY -= cut;
+    app.areaHeight += cut;
+    Picture p = capture(app);
+    const CssBox control = places.boxes.at("fullscreen");
+    for (int y = int(control.y * places.ratio) - 2;
+         y <= int((control.y + control.height) * places.ratio) + 2; ++y)
+        for (int x = int(control.x * places.ratio) - 2;
+             x <= std::min(int((control.x + control.width) * places.ratio) + 2, width - 1); ++x)
+            std::copy(p.at(0, 0), p.at(0, 0) + 3, &p.rgb[3 * (size_t(y) * width + x)]);
+    const double phase = phaseFromDiscs(p, SPHERES);
+    EXPECT_EQ(litScene(worldMap(width, height), {}, SPHERES, phase)(p), "");
+
+    clickButton(browser, places, "fullscreen");
+    ASSERT_NO_FATAL_FAILURE(waitForCanvas(browser, 300, 150));
+    const Places back = placesWithCanvas(browser, 300, 150);
+    waitUntilSettledPicturePasses(app, litScene(worldMap(300, 150), {}, SPHERES, phase));
+    clickButton(browser, back, "x");
+    waitUntilSettledPicturePasses(app, litScene(worldMap(300, 150), {2, 0, 0}, SPHERES, phase));
+}
+
 // At two device pixels per CSS pixel.
 struct WebDense : WebBrowser {};
 INSTANTIATE_TEST_SUITE_P(Http, WebDense,
