@@ -289,20 +289,17 @@ const NarrowScreen NARROW_SCREENS[] = {
     {{EPIPHANY, OVER_HTTP}, 2, 640, 1000},
 };
 
-// "" if the picture in `window` has its frame: `width` pixels of one colour
-// all round the canvas (app's area), the page's grey or, while the picture
-// shows that it has the keys, its light blue; the page's background beyond
-// it, and none of it over the picture. Otherwise where it is not so.
+// "" if the picture in `window` has its frame: `width` pixels of the page's
+// grey all round the canvas (app's area), the page's background beyond it,
+// and none of it over the picture. Otherwise where it is not so.
 std::string frameRoundPicture(const Picture &window, const App &app, int width) {
     struct Rgb {
         int r, g, b;
     };
-    const Rgb grey{0x5b, 0x71, 0x86}, blue{0x9c, 0xc3, 0xe6}, background{0x1f, 0x2d, 0x3a};
+    const Rgb frame{0x5b, 0x71, 0x86}, background{0x1f, 0x2d, 0x3a};
     const auto is = [](const uint8_t *p, Rgb c) {
         return std::abs(p[0] - c.r) <= 3 && std::abs(p[1] - c.g) <= 3 && std::abs(p[2] - c.b) <= 3;
     };
-    const Rgb frame =
-        is(window.at(app.areaX - 1, app.areaY + app.areaHeight / 2), blue) ? blue : grey;
     struct Side {
         const char *name;
         int x, y;   // the side's first pixel on the picture's edge
@@ -365,13 +362,14 @@ TEST_P(WebNarrow, PictureAndButtonsFitWithoutSidewaysScrolling) {
     const int width = int(std::lround(canvas.width * screen.scale)),
               height = int(std::lround(canvas.height * screen.scale));
     ASSERT_NO_FATAL_FAILURE(waitForCanvas(browser, width, height));
+    // The frame, before anything has the keys.
+    EXPECT_EQ(frameRoundPicture(captureWindow(app), app, int(std::lround(3 * screen.scale))), "");
     drive(app, width / 2, height / 2, "click 1");
     const Picture p = pauseConfirmedByExtraSphere(app, SPHERES);
     EXPECT_EQ(spheresOnTrack(p, SPHERES, R, L), "");
     const double phase = phaseFromDiscs(p, SPHERES);
     const WorldMap map = worldMap(width, height);
     EXPECT_EQ(litScene(map, {}, SPHERES, phase)(p), "");
-    EXPECT_EQ(frameRoundPicture(captureWindow(app), app, int(std::lround(3 * screen.scale))), "");
     key(app, "x");
     waitUntilSettledPicturePasses(app, litScene(map, {2, 0, 0}, SPHERES, phase));
 }
