@@ -89,9 +89,11 @@ TEST_P(WebEnd, StopsTheLoopKeepsThePictureAndSaysSo) {
     EXPECT_EQ(spheresOnTrack(last, SPHERES, R, L), "");
     nap(1);
     EXPECT_EQ(capture(app), last) << "the spheres still move";
-    key(app, "plus");
-    nap(1);
-    EXPECT_EQ(capture(app), last) << "keys still reach the program";
+    // The loop no longer draws, so a key the program took would leave the
+    // picture as it is; the page's own answer tells: the program takes the
+    // Page keys while it runs, and only once they are the browser's again
+    // does the page scroll.
+    EXPECT_EQ(pageKeysScroll(app), "") << "keys still reach the program";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, WebEnd, ::testing::ValuesIn(endings()),

@@ -74,9 +74,10 @@ TEST_P(WebPace, OneStepPerFrameShownAndFramesWithoutStepsWhenPaused) {
     const Report last = nextReport(browser, [&](const Report &r) {
         return r.ms >= first.ms + 3000 && r.frames >= first.frames + 10;
     });
-    ASSERT_GE(last.frames, 0) << "the page stopped reporting";
+    ASSERT_GE(last.frames, 0)
+        << "no report of 3 s and 10 frames after the first within 20 s: the page showed too few "
+           "frames or stopped reporting";
     const long frames = last.frames - first.frames, steps = last.steps - first.steps;
-    EXPECT_GE(frames, 10) << "the page showed few frames within 20 s";
     EXPECT_EQ(steps, frames) << "steps taken against frames shown over "
                              << (last.ms - first.ms) / 1000 << " s";
 

@@ -45,8 +45,8 @@ std::string statusOf(int port, const std::string &path) {
 struct PageServerTest : ::testing::Test {
     std::string folder;
     void SetUp() override {
-        char name[] = TAVROLIN_WEB_TEMP "/server-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr) << TAVROLIN_WEB_TEMP;
+        char name[] = TAVROLIN_TEST_TEMP "/server-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr) << TAVROLIN_TEST_TEMP;
         folder = name;
         FILE *page = std::fopen((folder + "/page.html").c_str(), "w");
         ASSERT_NE(page, nullptr);
