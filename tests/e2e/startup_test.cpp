@@ -2,6 +2,8 @@
 // spheres, and the picture after a resize.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/app.h"
 #include "support/scene_sizes.h"
 
@@ -48,8 +50,18 @@ TEST_F(Startup, ResizeKeepsThePictureUndistorted) {
     while (geometry(app).height != 300)
         ASSERT_LT(now(), deadline) << "resize not applied";
     // A square window shows the box itself: 10 pixels a unit, the track
-    // running off both sides.
-    const Picture p = waitUntilPictureSettles(app);
+    // running off both sides. Until the program has drawn at the new size
+    // the window holds the last frame drawn at the old one, which can stay
+    // unchanged for a while on a busy machine: the picture judged is the
+    // first settled one with the track across the whole width.
+    const Picture p = waitUntilSettledPicturePasses(app, [](const Picture &p) -> std::string {
+        if (p.height != 300) return "the picture is " + std::to_string(p.height) + " high";
+        const Box b = drawnBox(p);
+        if (b.minX != 0 || b.maxX != 299)
+            return "the drawing spans x " + std::to_string(b.minX) + " to " +
+                   std::to_string(b.maxX) + ", not the whole width";
+        return "";
+    });
     ASSERT_EQ(p.height, 300);
     const Box box = drawnBox(p);
     EXPECT_EQ(box.minX, 0);
