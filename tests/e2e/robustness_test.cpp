@@ -15,7 +15,7 @@
 
 #include "support/app.h"
 #include "support/scene_sizes.h"
-#include "harness/frame_counter.h"
+#include "harness/x/frame_counter.h"
 
 using harness::nap;
 using harness::now;

@@ -16,9 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "harness/clock.h"
-#include "harness/private_network.h"
-#include "harness/processes.h"
+#include "harness/system/clock.h"
+#include "harness/system/private_network.h"
+#include "harness/system/processes.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "support/app.h"
 
-#include "harness/processes.h"
-#include "harness/x_windows.h"
+#include "harness/system/processes.h"
+#include "harness/x/x_windows.h"
 #include "support/private_display.h"
 #include "support/weston.h"
 
@@ -356,6 +356,13 @@ std::vector<TopWindow> mappedTopWindows() {
     }
     if (children) XFree(children);
     return found;
+}
+
+std::set<unsigned long> mappedPopUps() {
+    std::set<unsigned long> ids;
+    for (const TopWindow &w : mappedTopWindows())
+        if (w.overrideRedirect) ids.insert(w.id);
+    return ids;
 }
 
 // The menu is mapped by freeglut where it last was (off screen, at

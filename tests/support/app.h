@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
-#include "harness/clock.h"
+#include "harness/system/clock.h"
 #include "support/picture.h"
 
 struct App {
@@ -91,8 +92,6 @@ Picture pauseConfirmedByExtraSphere(const App &app, size_t spheres);
 // Waits until the window's picture differs from `before`; returns the new
 // picture, or an empty one after `seconds`.
 Picture waitUntilPictureChanges(const App &app, const Picture &before, double seconds = 10);
-// What is wrong with a picture, or an empty string when it is as expected.
-using PictureCheck = std::function<std::string(const Picture &)>;
 // Waits until a capture of the window passes `check` and returns it, whether
 // or not the picture is still changing (for a running animation). After
 // `seconds` fails the test with what the last capture got wrong.
@@ -124,6 +123,9 @@ struct TopWindow {
     bool overrideRedirect;
 };
 std::vector<TopWindow> mappedTopWindows();
+// The override-redirect windows mapped now: pop-up menus such as a
+// browser's own context menu.
+std::set<unsigned long> mappedPopUps();
 // Waits for a mapped override-redirect window other than the program's own,
 // the pop-up menu, until it lies wholly on the screen and stays there.
 // After `seconds` fails the test with what it last saw and returns {0, ...}.

@@ -29,8 +29,6 @@
 
 namespace {
 
-const double R = R0, L = L0;
-
 struct Wine : ::testing::Test {
     App app;
     void SetUp() override {
@@ -88,7 +86,7 @@ TEST_F(Wine, WindowBelowAFrameAtFiftyFiftyShowsFortyLitSpheres) {
     const Picture p = pauseConfirmedByExtraSphere(app, SPHERES);
     ASSERT_EQ(p.width, 300);
     ASSERT_EQ(p.height, 150);
-    EXPECT_EQ(spheresOnTrack(p, SPHERES, R, L), "");
+    EXPECT_EQ(spheresOnTrack(p, SPHERES, R0, L0), "");
     expectLitSpheres(p, trackScene(worldMap(300, 150), {}, SPHERES, 1, phaseFromDiscs(p, SPHERES)),
                      "forty");
 }
@@ -101,7 +99,7 @@ TEST_F(Wine, PlusAddsASphereAndAShiftDragTurnsTheTrack) {
     pauseConfirmedByExtraSphere(app, SPHERES);
     key(app, "plus");
     const Picture more = waitUntilSettledPicturePasses(
-        app, [](const Picture &q) { return spheresOnTrack(q, SPHERES + 1, R, L); });
+        app, [](const Picture &q) { return spheresOnTrack(q, SPHERES + 1, R0, L0); });
     const double phase = phaseFromDiscs(more, SPHERES + 1);
     expectLitSpheres(more, trackScene(worldMap(300, 150), {}, SPHERES + 1, 1, phase), "plus");
 
