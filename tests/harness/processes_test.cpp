@@ -29,13 +29,19 @@ std::string readFile(const std::string &path) {
     return all.str();
 }
 
-// A file of the test's own, removed with the test.
+// A file of the test's own, in a new folder of its own, removed with the
+// test.
 struct TempFile {
+    std::string folder = ::testing::TempDir() + "tavrolin-harness-XXXXXX";
     std::string path;
-    explicit TempFile(const std::string &name) : path(::testing::TempDir() + name) {
-        std::remove(path.c_str());
+    explicit TempFile(const std::string &name) {
+        if (mkdtemp(folder.data())) path = folder + "/" + name;
+        EXPECT_FALSE(path.empty()) << "cannot make a folder " << folder;
     }
-    ~TempFile() { std::remove(path.c_str()); }
+    ~TempFile() {
+        std::remove(path.c_str());
+        rmdir(folder.c_str());
+    }
 };
 
 // Waits for the child to end; its status, or -1 when it has not ended

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -199,7 +200,17 @@ void stopApp(App &app) {
 
 void ExampleProgramTest::TearDown() {
     stopApp(app);
-    std::remove(app.outputPath.c_str());
+    // After a failure, its output and pictures stay for a look.
+    if (!HasFailure() && !folder.empty()) std::filesystem::remove_all(folder);
+}
+
+std::string newTestFolder(const std::string &name) {
+    std::string path = ::testing::TempDir() + "tavrolin-" + name + "-XXXXXX";
+    if (!mkdtemp(path.data())) {
+        ADD_FAILURE() << "cannot make a folder " << path;
+        return "";
+    }
+    return path;
 }
 
 void xdotool(const std::string &args) {

@@ -137,14 +137,23 @@ bool waitUntil(const std::function<bool()> &condition, double seconds);
 // What a file holds ("" if it cannot be read), for checks and failure reports.
 std::string readFile(const std::string &path);
 
+// A new folder of the calling test's own in the temporary folder
+// (::testing::TempDir()), named from `name` and a part no other folder has,
+// for the files the test writes: no other test, nor another run of this one,
+// writes there. "" with a failure if none can be made.
+std::string newTestFolder(const std::string &name);
+
 // A test of another program that uses the view module: started with its
-// window title and standard output in a file of the test's own (removed
-// afterwards); killed if the test leaves it running.
+// window title and standard output in a file of the test's own folder
+// (removed afterwards); killed if the test leaves it running.
 struct ExampleProgramTest : ::testing::Test {
     App app;
+    std::string folder; // the test's own, for the output and a failure's pictures
     void start(const std::string &title, const std::string &program, const std::string &output) {
         app.title = title;
-        app.outputPath = ::testing::TempDir() + output;
+        folder = newTestFolder(output);
+        ASSERT_FALSE(folder.empty());
+        app.outputPath = folder + "/" + output;
         Launch launch;
         launch.program = program;
         ASSERT_NO_FATAL_FAILURE(startApp(app, "", launch));
