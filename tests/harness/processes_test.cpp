@@ -1,5 +1,5 @@
 // The launcher that starts every helper process of the tests and the
-// benchmarks (harness/processes.h): where the child's output and environment
+// benchmarks (harness/system/processes.h): where the child's output and environment
 // go, the descriptors it is handed, its network, its tie to the thread that
 // started it, and what its starter learns when it cannot run.
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // the canvas found in that window, so that the end-to-end helpers (app.h)
 // capture, drive and judge the canvas as they do the program's own window.
 // Server and browser run in a network of their own (harness's
-// private_network.h) where the machine allows one.
+// system/private_network.h) where the machine allows one.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -63,10 +63,13 @@ bool start(RunningBrowser &b, const BrowserStart &s, std::string &problem) {
     // The window's place and size, as Firefox keeps them between runs:
     // its size in CSS pixels.
     const int width = scaled(s.width, s.scale), height = scaled(s.height, s.scale);
-    const std::string size = "{\"chrome://browser/content/browser.xhtml\":{\"main-window\":{"
-                             "\"screenX\":\"0\",\"screenY\":\"0\",\"width\":\"" +
-                             std::to_string(width) + "\",\"height\":\"" + std::to_string(height) +
-                             "\",\"sizemode\":\"normal\"}}}";
+    const json size = {{"chrome://browser/content/browser.xhtml",
+                        {{"main-window",
+                          {{"screenX", "0"},
+                           {"screenY", "0"},
+                           {"width", std::to_string(width)},
+                           {"height", std::to_string(height)},
+                           {"sizemode", "normal"}}}}}};
     std::string prefs;
     if (!commonPrefs(prefs, problem)) return false;
     prefs += proxyPrefs();
@@ -87,7 +90,8 @@ bool start(RunningBrowser &b, const BrowserStart &s, std::string &problem) {
     if (narrow)
         prefs += "// The profile's userChrome.css, for a window narrower than usual.\n"
                  "user_pref(\"toolkit.legacyUserProfileCustomizations.stylesheets\", true);\n";
-    if (!writeFile(profile + "/user.js", prefs) || !writeFile(profile + "/xulstore.json", size) ||
+    if (!writeFile(profile + "/user.js", prefs) ||
+        !writeFile(profile + "/xulstore.json", size.dump()) ||
         (narrow && !writeFile(profile + "/chrome/userChrome.css",
                               ":root { --window-min-width: 0px !important; }\n"))) {
         problem = "cannot write Firefox's profile in " + profile;
