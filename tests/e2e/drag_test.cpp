@@ -293,7 +293,7 @@ TEST_P(DragToView, PictureMatchesTheView) {
     drive(app, c.x, c.y, c.script);
     const Picture after = waitUntilSettledPicturePasses(
         app, [&](const Picture &p) { return viewMismatch(p, model, c.view); });
-    if (HasFailure()) after.save(std::string("drag_") + c.name + ".ppm");
+    if (HasFailure()) savePictureOfFailure(after, std::string("drag_") + c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(, DragToView, ::testing::ValuesIn(VIEW_CASES),
@@ -342,7 +342,7 @@ TEST_P(DragWithoutEffect, LeavesThePictureAsItWas) {
     drag(app, "alt", 100, 60, 20, 10);
     const Picture after = waitUntilSettledPicturePasses(
         app, [&](const Picture &p) { return shiftMismatch(before, p, 20, 10); });
-    if (HasFailure()) after.save(std::string("drag_noop_") + c.name + ".ppm");
+    if (HasFailure()) savePictureOfFailure(after, std::string("drag_noop_") + c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(, DragWithoutEffect, ::testing::ValuesIn(NOOP_CASES),
@@ -373,8 +373,8 @@ TEST_F(Drag, ModifierChangesInsideADragGiveThePlainDragsPicture) {
     const Picture plain = waitUntilSettledPicturePasses(
         app, same(mixed, "the drag with modifier changes differs from a Shift drag"));
     if (HasFailure()) {
-        mixed.save("drag_mixed.ppm");
-        plain.save("drag_plain.ppm");
+        savePictureOfFailure(mixed, "drag_mixed");
+        savePictureOfFailure(plain, "drag_plain");
     }
 }
 

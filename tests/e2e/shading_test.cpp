@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iostream>
 #include <ostream>
 #include <string>
 
@@ -61,11 +60,7 @@ TEST_P(ShadingViews, DiscsAreLitFromTheFrontAndNearerSpheresHideFartherOnes) {
     const WorldMap zoomed{map.scale * zoom, map.cx, map.cy};
     const Picture seen = waitUntilSettledPicturePasses(
         app, litScene(zoomed, c.turn, SPHERES, phase, afterKeys(1, c.largerPresses)));
-    if (HasFailure()) {
-        const std::string file = newTestFolder("shading") + "/" + c.name + ".ppm";
-        seen.save(file);
-        std::cerr << "the picture is in " << file << "\n";
-    }
+    if (HasFailure()) savePictureOfFailure(seen, std::string("shading_") + c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(

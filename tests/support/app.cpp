@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -211,6 +212,13 @@ std::string newTestFolder(const std::string &name) {
         return "";
     }
     return path;
+}
+
+void savePictureOfFailure(const Picture &p, const std::string &name) {
+    const std::string folder = newTestFolder(name);
+    if (folder.empty()) return;
+    p.save(folder + "/" + name + ".ppm");
+    std::cerr << "the picture is in " << folder << "/" << name << ".ppm\n";
 }
 
 void xdotool(const std::string &args) {

@@ -142,6 +142,9 @@ std::string readFile(const std::string &path);
 // for the files the test writes: no other test, nor another run of this one,
 // writes there. "" with a failure if none can be made.
 std::string newTestFolder(const std::string &name);
+// Saves a picture for a look after a failure, as NAME.ppm in a new folder
+// of the test's own, and says where in the test's output.
+void savePictureOfFailure(const Picture &p, const std::string &name);
 
 // A test of another program that uses the view module: started with its
 // window title and standard output in a file of the test's own folder
