@@ -264,8 +264,11 @@ const std::vector<TouchStep> ENDINGS = {
      {{60, 0, 0}, 1.4, 20, 20}},
     {"a new finger elsewhere turns only by its own movement",
      [](Hand &h) {
+         // In 4 frames: 10 pixels in 12 frames would leave the finger
+         // within 8 pixels of where it came down for 330 ms, which a busy
+         // browser can stretch to the 500 ms of a long press.
          h.down(1, 60, 110);
-         h.move(0, 10);
+         h.move(0, 10, 4);
      },
      false,
      {{70, 0, 0}, 1.4, 20, 20}},
