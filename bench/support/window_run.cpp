@@ -8,11 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "harness/clock.h"
-#include "harness/frame_counter.h"
-#include "harness/process_counts.h"
-#include "harness/processes.h"
-#include "harness/x_windows.h"
+#include "harness/system/clock.h"
+#include "harness/x/frame_counter.h"
+#include "harness/system/process_counts.h"
+#include "harness/system/processes.h"
+#include "harness/x/x_windows.h"
 
 using harness::nap;
 using harness::now;

@@ -1,5 +1,5 @@
 // One start of a program, and the frame rate of its window counted from
-// outside the program (harness/frame_counter.h) once it has warmed up.
+// outside the program (harness/x/frame_counter.h) once it has warmed up.
 #pragma once
 
 #include <string>

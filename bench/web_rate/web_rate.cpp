@@ -30,12 +30,12 @@
 #include <string>
 #include <vector>
 
-#include "harness/browsers.h"
-#include "harness/clock.h"
-#include "harness/frame_report.h"
-#include "harness/page_server.h"
-#include "harness/private_network.h"
-#include "harness/process_counts.h"
+#include "harness/browser/browsers.h"
+#include "harness/system/clock.h"
+#include "harness/browser/frame_report.h"
+#include "harness/browser/page_server.h"
+#include "harness/system/private_network.h"
+#include "harness/system/process_counts.h"
 #include "ratio_spread.h"
 #include "window_run.h"
 
@@ -85,7 +85,7 @@ double treeCpuSeconds(pid_t root) {
 struct Start {
     std::string label;
     bool native = false;
-    harness::BrowserKind browser = harness::CHROMIUM;
+    harness::BrowserKind browser = nullptr;
     std::string page; // the served file
     // The picture: 300 x 150 CSS pixels at `scale` device pixels per CSS
     // pixel, or the whole window of FILL_WIDTH x FILL_HEIGHT.
@@ -118,16 +118,10 @@ bool measurePage(const Setting &s, const Start &start, int round, WindowRun &run
     how.scale = start.scale;
     how.log = folder + "/browser.log";
     how.network = s.network;
-    // Epiphany's web process, drawing WebGL with Mesa's software renderer,
-    // may give the top of its heap back to the system after every frame and
-    // fault it in again in the next: whether it does depends on how the heap
-    // happens to lie when the page creates its context, and turns 58 frames
-    // per second into 10 to 13, for the page and the plain page alike. A
-    // higher trim threshold keeps the heap, so that both are measured at
-    // what their drawing costs.
-    if (start.browser == harness::EPIPHANY)
-        how.environment.push_back("GLIBC_TUNABLES=glibc.malloc.trim_threshold=67108864");
-    harness::BrowserProcesses browser;
+    // A browser whose web process would give its heap back after every
+    // frame keeps it, so that the frame rate measures what drawing costs.
+    how.steadyHeap = true;
+    harness::RunningBrowser browser;
     std::string problem;
     if (!harness::startBrowser(browser, start.browser, how, problem)) {
         std::fprintf(stderr, "web_rate: %s\n", problem.c_str());
@@ -143,9 +137,9 @@ bool measurePage(const Setting &s, const Start &start, int round, WindowRun &run
         std::fprintf(stderr, "web_rate: %s drew under %ld frames in 60 s (see %s)\n",
                      start.label.c_str(), WARM_UP_FRAMES, folder.c_str());
     } else {
-        const double cpu0 = treeCpuSeconds(browser.browser);
+        const double cpu0 = treeCpuSeconds(browser.processes.browser);
         nap(s.span);
-        const double cpu1 = treeCpuSeconds(browser.browser);
+        const double cpu1 = treeCpuSeconds(browser.processes.browser);
         const harness::FrameReport last = harness::latestFrameReport(s.serverLog, from);
         const long frames = last.frames - first.frames;
         ok = frames > 0 && last.ms > first.ms;
@@ -204,8 +198,7 @@ int main(int argc, char **argv) {
     }
     std::vector<harness::BrowserKind> browsers;
     for (const std::string &name : splitCommas(browserList))
-        for (harness::BrowserKind kind : harness::ALL_BROWSERS)
-            if (name == harness::browserName(kind)) browsers.push_back(kind);
+        if (harness::BrowserKind kind = harness::browserNamed(name)) browsers.push_back(kind);
     if (args.size() != 2 || rounds < 1 || !(s.span > 0) || browsers.empty() ||
         browsers.size() != splitCommas(browserList).size()) {
         std::fprintf(stderr, "usage: web_rate [--rounds=N] [--seconds=S] [--work=DIR] "
@@ -246,7 +239,7 @@ int main(int argc, char **argv) {
     }
 
     // Each page start is followed by the plain page's in the same setting.
-    std::vector<Start> starts{{"native program", true, CHROMIUM, ""}};
+    std::vector<Start> starts{{"native program", true, nullptr, ""}};
     struct Picture {
         const char *name;
         bool fill;

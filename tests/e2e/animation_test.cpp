@@ -13,8 +13,8 @@
 
 #include "support/app.h"
 #include "support/scene_sizes.h"
-#include "harness/frame_counter.h"
-#include "harness/process_counts.h"
+#include "harness/x/frame_counter.h"
+#include "harness/system/process_counts.h"
 
 using harness::now;
 

@@ -16,7 +16,6 @@
 
 namespace {
 
-const double R = R0, L = L0;
 // The default 300 x 150 window shows x from -30 to 30 and y from -15 to 15.
 const int WIDTH = 300, HEIGHT = 150;
 const double PIXELS_PER_UNIT = 5;
@@ -56,7 +55,7 @@ Edges predictedEdges(const View &v) {
     for (int i = 0; i <= 1800; ++i) {
         const double a = (-90 + i * 0.1) * M_PI / 180;
         for (int side = -1; side <= 1; side += 2) {
-            const Point p = toWindow(v, side * (L / 2 + R * std::cos(a)), R * std::sin(a));
+            const Point p = toWindow(v, side * (L0 / 2.0 + R0 * std::cos(a)), R0 * std::sin(a));
             e.left = std::min(e.left, p.x);
             e.right = std::max(e.right, p.x);
             e.top = std::min(e.top, p.y);
@@ -121,7 +120,7 @@ std::string viewMismatch(const Picture &p, const std::vector<Point> &model, cons
             nearest = std::min(nearest, std::hypot(b.x - w.x, b.y - w.y));
         if (nearest > 1)
             out << "no disc at (" << w.x << ", " << w.y << "), nearest " << nearest << " px off ";
-        if (zoomOnly && std::fabs(std::fabs(model[i].y) - R) < 0.2) {
+        if (zoomOnly && std::fabs(std::fabs(model[i].y) - R0) < 0.2) {
             ++measured;
             const int run = verticalRun(p, int(w.x), int(w.y));
             if (std::fabs(run - 2 * r) > 1)
@@ -294,7 +293,7 @@ TEST_P(DragToView, PictureMatchesTheView) {
     drive(app, c.x, c.y, c.script);
     const Picture after = waitUntilSettledPicturePasses(
         app, [&](const Picture &p) { return viewMismatch(p, model, c.view); });
-    if (HasFailure()) after.save(std::string("drag_") + c.name + ".ppm");
+    if (HasFailure()) savePictureOfFailure(after, std::string("drag_") + c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(, DragToView, ::testing::ValuesIn(VIEW_CASES),
@@ -343,7 +342,7 @@ TEST_P(DragWithoutEffect, LeavesThePictureAsItWas) {
     drag(app, "alt", 100, 60, 20, 10);
     const Picture after = waitUntilSettledPicturePasses(
         app, [&](const Picture &p) { return shiftMismatch(before, p, 20, 10); });
-    if (HasFailure()) after.save(std::string("drag_noop_") + c.name + ".ppm");
+    if (HasFailure()) savePictureOfFailure(after, std::string("drag_noop_") + c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(, DragWithoutEffect, ::testing::ValuesIn(NOOP_CASES),
@@ -374,8 +373,8 @@ TEST_F(Drag, ModifierChangesInsideADragGiveThePlainDragsPicture) {
     const Picture plain = waitUntilSettledPicturePasses(
         app, same(mixed, "the drag with modifier changes differs from a Shift drag"));
     if (HasFailure()) {
-        mixed.save("drag_mixed.ppm");
-        plain.save("drag_plain.ppm");
+        savePictureOfFailure(mixed, "drag_mixed");
+        savePictureOfFailure(plain, "drag_plain");
     }
 }
 

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "support/app.h"
-#include "harness/frame_counter.h"
-#include "harness/process_counts.h"
+#include "harness/x/frame_counter.h"
+#include "harness/system/process_counts.h"
 
 namespace {
 

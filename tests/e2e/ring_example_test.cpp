@@ -70,7 +70,7 @@ struct RingExample : ExampleProgramTest {
         const Picture p = waitUntilSettledPicturePasses(
             app, [&](const Picture &q) { return ringMismatch(q, ring, sphere, shift); }, 20);
         if (ringMismatch(p, ring, sphere, shift).empty()) return true;
-        const std::string file = ::testing::TempDir() + "ring_" + step + ".ppm";
+        const std::string file = folder + "/ring_" + step + ".ppm";
         p.save(file);
         ADD_FAILURE() << "picture saved as " << file;
         return false;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -15,7 +16,7 @@
 
 #include "support/app.h"
 #include "support/scene_sizes.h"
-#include "harness/frame_counter.h"
+#include "harness/x/frame_counter.h"
 
 using harness::nap;
 using harness::now;
@@ -448,8 +449,9 @@ long long numberAfter(const std::string &text, const std::string &label) {
 TEST_F(Robustness, ValgrindFindsNoLeakAndNoError) {
     ASSERT_EQ(std::system("valgrind --version >/dev/null 2>&1"), 0)
         << "valgrind is missing (scripts/test installs it)";
-    const std::string log = "/tmp/tavrolin-valgrind-" + std::to_string(getpid()) + ".log";
-    std::remove(log.c_str());
+    const std::string folder = newTestFolder("valgrind");
+    ASSERT_FALSE(folder.empty());
+    const std::string log = folder + "/valgrind.log";
     const std::string args = "--tool=memcheck --leak-check=full --errors-for-leak-kinds=definite "
                              "--keep-debuginfo=yes --num-callers=40 --suppressions=" +
                              std::string(TAVROLIN_VALGRIND_SUPP) + " --log-file=" + log + " " +
@@ -483,7 +485,7 @@ TEST_F(Robustness, ValgrindFindsNoLeakAndNoError) {
     ASSERT_NE(report.find("LEAK SUMMARY"), std::string::npos) << report;
     EXPECT_EQ(numberAfter(report, "definitely lost:"), 0) << report;
     EXPECT_EQ(numberAfter(report, "ERROR SUMMARY:"), 0) << report;
-    if (!HasFailure()) std::remove(log.c_str());
+    if (!HasFailure()) std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -58,11 +58,9 @@ TEST_P(ShadingViews, DiscsAreLitFromTheFrontAndNearerSpheresHideFartherOnes) {
     // scale would: 1.02 to the power of a fifth of the drag.
     const double zoom = std::pow(1.02, c.zoomDrag / 5.0);
     const WorldMap zoomed{map.scale * zoom, map.cx, map.cy};
-    const LitScene scene =
-        trackScene(zoomed, c.turn, SPHERES, afterKeys(1, c.largerPresses), phase);
     const Picture seen = waitUntilSettledPicturePasses(
-        app, [&](const Picture &p) { return shadingMismatch(p, scene, 0.2, 1000); });
-    if (HasFailure()) seen.save(std::string("/tmp/tavrolin-shading-") + c.name + ".ppm");
+        app, litScene(zoomed, c.turn, SPHERES, phase, afterKeys(1, c.largerPresses)));
+    if (HasFailure()) savePictureOfFailure(seen, std::string("shading_") + c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(

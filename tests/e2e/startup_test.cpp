@@ -11,8 +11,6 @@ using harness::now;
 
 namespace {
 
-const double R = R0, L = L0;
-
 struct Startup : AppTest {};
 
 TEST_F(Startup, WindowTitleSizeAndPosition) {
@@ -31,7 +29,7 @@ TEST_F(Startup, FortySpheresOnTheStadium) {
     EXPECT_TRUE(p.isBackground(0, 0));
     const std::vector<Blob> discs = findDiscs(p);
     ASSERT_EQ(discs.size(), 40u);
-    EXPECT_EQ(discsOffTrack(discs, worldMap(300, 150), R, L), "");
+    EXPECT_EQ(discsOffTrack(discs, worldMap(300, 150), R0, L0), "");
     // Radius 1 at 5 pixels a unit, less the two pixels the erosion takes off.
     for (const Blob &b : discs)
         EXPECT_NEAR(b.maxX - b.minX + 1, 10 - 4, 2);
@@ -73,7 +71,7 @@ TEST_F(Startup, ResizeKeepsThePictureUndistorted) {
     for (const Blob &b : findDiscs(p))
         if (b.x > 11 && b.x < 289) inside.push_back(b); // whole discs, 10 px in radius
     ASSERT_GE(inside.size(), 12u);
-    EXPECT_EQ(discsOffTrack(inside, map, R, L), "");
+    EXPECT_EQ(discsOffTrack(inside, map, R0, L0), "");
     for (const Blob &b : inside) {
         EXPECT_NEAR(b.maxX - b.minX + 1, 20 - 4, 2) << "round, not stretched";
         EXPECT_NEAR(b.maxY - b.minY + 1, 20 - 4, 2);

@@ -105,9 +105,9 @@ TEST_F(TeapotExample, ShiftDragsTurnItAndEscapeRunsTheHook) {
         const Picture p = waitUntilSettledPicturePasses(
             app, [&](const Picture &q) { return mirrorMismatch(q, start, t.fromStart); }, 20);
         if (!mirrorMismatch(p, start, t.fromStart).empty()) {
-            const std::string file = ::testing::TempDir() + "teapot_" + t.name + ".ppm";
+            const std::string file = folder + "/teapot_" + t.name + ".ppm";
             p.save(file);
-            start.save(::testing::TempDir() + "teapot_start.ppm");
+            start.save(folder + "/teapot_start.ppm");
             FAIL() << "picture saved as " << file << ", the start as teapot_start.ppm";
         }
     }

@@ -61,10 +61,10 @@ struct WindowManager : AppTest {
     // they should be, fitted to the window's present size.
     void expectSpheres(double phase, const char *after) {
         const Geometry g = geometry(app);
-        const LitScene scene = trackScene(worldMap(g.width, g.height), {}, SPHERES, 1, phase);
+        const PictureCheck lit = litScene(worldMap(g.width, g.height), {}, SPHERES, phase);
         waitUntilSettledPicturePasses(app, [&](const Picture &p) {
             if (p.width != g.width || p.height != g.height) return describe();
-            return shadingMismatch(p, scene, 0.2, 1000);
+            return lit(p);
         });
         if (HasFailure()) ADD_FAILURE() << "after " << after;
     }

@@ -11,8 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "harness/clock.h"
-#include "harness/page_server.h"
+#include "harness/system/clock.h"
+#include "harness/browser/page_server.h"
 
 namespace {
 

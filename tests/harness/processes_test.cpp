@@ -1,5 +1,5 @@
 // The launcher that starts every helper process of the tests and the
-// benchmarks (harness/processes.h): where the child's output and environment
+// benchmarks (harness/system/processes.h): where the child's output and environment
 // go, the descriptors it is handed, its network, its tie to the thread that
 // started it, and what its starter learns when it cannot run.
 #include <gtest/gtest.h>
@@ -16,9 +16,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "harness/clock.h"
-#include "harness/private_network.h"
-#include "harness/processes.h"
+#include "harness/system/clock.h"
+#include "harness/system/private_network.h"
+#include "harness/system/processes.h"
 
 namespace {
 
@@ -29,13 +29,19 @@ std::string readFile(const std::string &path) {
     return all.str();
 }
 
-// A file of the test's own, removed with the test.
+// A file of the test's own, in a new folder of its own, removed with the
+// test.
 struct TempFile {
+    std::string folder = ::testing::TempDir() + "tavrolin-harness-XXXXXX";
     std::string path;
-    explicit TempFile(const std::string &name) : path(::testing::TempDir() + name) {
-        std::remove(path.c_str());
+    explicit TempFile(const std::string &name) {
+        if (mkdtemp(folder.data())) path = folder + "/" + name;
+        EXPECT_FALSE(path.empty()) << "cannot make a folder " << folder;
     }
-    ~TempFile() { std::remove(path.c_str()); }
+    ~TempFile() {
+        std::remove(path.c_str());
+        rmdir(folder.c_str());
+    }
 };
 
 // Waits for the child to end; its status, or -1 when it has not ended

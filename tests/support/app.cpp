@@ -1,7 +1,7 @@
 #include "support/app.h"
 
-#include "harness/processes.h"
-#include "harness/x_windows.h"
+#include "harness/system/processes.h"
+#include "harness/x/x_windows.h"
 #include "support/private_display.h"
 #include "support/weston.h"
 
@@ -17,7 +17,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -199,7 +201,24 @@ void stopApp(App &app) {
 
 void ExampleProgramTest::TearDown() {
     stopApp(app);
-    std::remove(app.outputPath.c_str());
+    // After a failure, its output and pictures stay for a look.
+    if (!HasFailure() && !folder.empty()) std::filesystem::remove_all(folder);
+}
+
+std::string newTestFolder(const std::string &name) {
+    std::string path = ::testing::TempDir() + "tavrolin-" + name + "-XXXXXX";
+    if (!mkdtemp(path.data())) {
+        ADD_FAILURE() << "cannot make a folder " << path;
+        return "";
+    }
+    return path;
+}
+
+void savePictureOfFailure(const Picture &p, const std::string &name) {
+    const std::string folder = newTestFolder(name);
+    if (folder.empty()) return;
+    p.save(folder + "/" + name + ".ppm");
+    std::cerr << "the picture is in " << folder << "/" << name << ".ppm\n";
 }
 
 void xdotool(const std::string &args) {
@@ -356,6 +375,13 @@ std::vector<TopWindow> mappedTopWindows() {
     }
     if (children) XFree(children);
     return found;
+}
+
+std::set<unsigned long> mappedPopUps() {
+    std::set<unsigned long> ids;
+    for (const TopWindow &w : mappedTopWindows())
+        if (w.overrideRedirect) ids.insert(w.id);
+    return ids;
 }
 
 // The menu is mapped by freeglut where it last was (off screen, at

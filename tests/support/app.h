@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
-#include "harness/clock.h"
+#include "harness/system/clock.h"
 #include "support/picture.h"
 
 struct App {
@@ -91,8 +92,6 @@ Picture pauseConfirmedByExtraSphere(const App &app, size_t spheres);
 // Waits until the window's picture differs from `before`; returns the new
 // picture, or an empty one after `seconds`.
 Picture waitUntilPictureChanges(const App &app, const Picture &before, double seconds = 10);
-// What is wrong with a picture, or an empty string when it is as expected.
-using PictureCheck = std::function<std::string(const Picture &)>;
 // Waits until a capture of the window passes `check` and returns it, whether
 // or not the picture is still changing (for a running animation). After
 // `seconds` fails the test with what the last capture got wrong.
@@ -124,6 +123,9 @@ struct TopWindow {
     bool overrideRedirect;
 };
 std::vector<TopWindow> mappedTopWindows();
+// The override-redirect windows mapped now: pop-up menus such as a
+// browser's own context menu.
+std::set<unsigned long> mappedPopUps();
 // Waits for a mapped override-redirect window other than the program's own,
 // the pop-up menu, until it lies wholly on the screen and stays there.
 // After `seconds` fails the test with what it last saw and returns {0, ...}.
@@ -135,14 +137,26 @@ bool waitUntil(const std::function<bool()> &condition, double seconds);
 // What a file holds ("" if it cannot be read), for checks and failure reports.
 std::string readFile(const std::string &path);
 
+// A new folder of the calling test's own in the temporary folder
+// (::testing::TempDir()), named from `name` and a part no other folder has,
+// for the files the test writes: no other test, nor another run of this one,
+// writes there. "" with a failure if none can be made.
+std::string newTestFolder(const std::string &name);
+// Saves a picture for a look after a failure, as NAME.ppm in a new folder
+// of the test's own, and says where in the test's output.
+void savePictureOfFailure(const Picture &p, const std::string &name);
+
 // A test of another program that uses the view module: started with its
-// window title and standard output in a file of the test's own (removed
-// afterwards); killed if the test leaves it running.
+// window title and standard output in a file of the test's own folder
+// (removed afterwards); killed if the test leaves it running.
 struct ExampleProgramTest : ::testing::Test {
     App app;
+    std::string folder; // the test's own, for the output and a failure's pictures
     void start(const std::string &title, const std::string &program, const std::string &output) {
         app.title = title;
-        app.outputPath = ::testing::TempDir() + output;
+        folder = newTestFolder(output);
+        ASSERT_FALSE(folder.empty());
+        app.outputPath = folder + "/" + output;
         Launch launch;
         launch.program = program;
         ASSERT_NO_FATAL_FAILURE(startApp(app, "", launch));

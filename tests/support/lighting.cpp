@@ -29,7 +29,7 @@ EyePoint toEye(const WorldMap &map, const Turn &turn, double x, double y, double
 LitScene trackScene(const WorldMap &map, const Turn &turn, int count, double radius, double phase) {
     LitScene scene;
     scene.radius = radius * map.scale;
-    const double lap = 2 * L0 + 2 * PROGRAM_PI * R0, spacing = lap / count;
+    const double lap = START_LAP, spacing = lap / count;
     for (int i = 0; i < count; ++i) {
         const Point c = stadiumPoint(std::fmod(phase + i * spacing, lap), R0, L0);
         scene.spheres.push_back(toEye(map, turn, c.x, c.y, 0));
@@ -44,7 +44,7 @@ LitScene trackScene(const WorldMap &map, const Turn &turn, int count, double rad
 
 double phaseFromDiscs(const Picture &p, int count) {
     const WorldMap map = worldMap(p.width, p.height);
-    const double lap = 2 * L0 + 2 * PROGRAM_PI * R0, spacing = lap / count;
+    const double lap = START_LAP, spacing = lap / count;
     // Each disc's arc length modulo the spacing, averaged as an angle so that
     // values either side of a whole spacing do not cancel.
     double sx = 0, sy = 0;
@@ -132,4 +132,22 @@ std::string shadingMismatch(const Picture &p, const LitScene &scene, double rim,
                 << std::lround(bad[i].expected) << "+-" << std::lround(bad[i].tolerance) << ';';
     }
     return out.str();
+}
+
+PictureCheck litScene(const WorldMap &map, const Turn &turn, int count, double phase,
+                      double radius) {
+    const LitScene scene = trackScene(map, turn, count, radius, phase);
+    return [scene](const Picture &p) { return shadingMismatch(p, scene, 0.2, 1000); };
+}
+
+std::vector<int> outlineColumns(const Picture &p, const WorldMap &map, int near) {
+    const int row = int(std::lround(map.toPixelY(R0)));
+    std::vector<Blob> top;
+    for (const Blob &b : findDiscs(p))
+        if (std::abs(b.y - row) < near) top.push_back(b);
+    std::sort(top.begin(), top.end(), [](const Blob &a, const Blob &b) { return a.x < b.x; });
+    std::vector<int> columns;
+    for (size_t i = 0; i + 1 < top.size(); ++i)
+        columns.push_back(int(std::lround((top[i].x + top[i + 1].x) / 2)));
+    return columns;
 }

@@ -68,3 +68,16 @@ double phaseFromDiscs(const Picture &p, int count);
 // and the worst pixels with the expected and seen greys; also complains if
 // fewer than `minJudged` pixels could be judged.
 std::string shadingMismatch(const Picture &p, const LitScene &scene, double rim, int minJudged);
+
+// The paused scene of the start's track judged pixel by pixel: the discs of
+// `count` spheres of world radius `radius`, the first at arc length `phase`,
+// lit from the front as the view `map` and `turn` show them, a fifth of each
+// disc's rim and at least 1000 pixels judged (shadingMismatch).
+PictureCheck litScene(const WorldMap &map, const Turn &turn, int count, double phase,
+                      double radius = 1);
+
+// Where only the outline is drawn along the track's top straight in the
+// untouched view `map`: the columns midway between neighbouring discs whose
+// centres lie within `near` pixels of the straight's row,
+// map.toPixelY(R0), from left to right.
+std::vector<int> outlineColumns(const Picture &p, const WorldMap &map, int near);

@@ -138,6 +138,44 @@ Box drawnBox(const Picture &p) {
     return b;
 }
 
+bool findCanvas(const Picture &p, int &cx, int &cy, int W, int H) {
+    for (int y = 0; y + H <= p.height; ++y)
+        for (int x = 0; x + W <= p.width; ++x) {
+            if (!p.isBackground(x, y) || (x > 0 && p.isBackground(x - 1, y)) ||
+                (y > 0 && p.isBackground(x, y - 1)))
+                continue;
+            bool edges = true;
+            for (int i = 0; i < W && edges; ++i)
+                edges = p.isBackground(x + i, y) && p.isBackground(x + i, y + H - 1);
+            for (int j = 0; j < H && edges; ++j)
+                edges = p.isBackground(x, y + j) && p.isBackground(x + W - 1, y + j);
+            const bool wider = x + W < p.width && p.isBackground(x + W, y);
+            const bool taller = y + H < p.height && p.isBackground(x, y + H);
+            if (edges && !wider && !taller) {
+                cx = x;
+                cy = y;
+                return true;
+            }
+        }
+    return false;
+}
+
+Box menuBox(const Picture &window, int x, int y, int w, int h) {
+    Box box;
+    for (int j = std::max(y, 0); j < y + h && j < window.height; ++j)
+        for (int i = std::max(x, 0); i < x + w && i < window.width; ++i) {
+            const uint8_t *c = window.at(i, j);
+            const bool plain = c[0] == 244 && c[1] == 244 && c[2] == 244;
+            const bool lit = c[0] == 0x2a && c[1] == 0x5d && c[2] == 0xb0;
+            if (!plain && !lit) continue;
+            if (box.minX < 0 || i < box.minX) box.minX = i;
+            if (box.minY < 0 || j < box.minY) box.minY = j;
+            box.maxX = std::max(box.maxX, i);
+            box.maxY = std::max(box.maxY, j);
+        }
+    return box;
+}
+
 WorldMap worldMap(int w, int h) {
     return {std::min(w, h) / 30.0, w / 2.0, h / 2.0};
 }

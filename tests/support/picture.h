@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct Picture {
     // Writes a PPM file, for looking at a failure.
     void save(const std::string &path) const;
 };
+
+// What is wrong with a picture, or an empty string when it is as expected.
+using PictureCheck = std::function<std::string(const Picture &)>;
 
 // The light grey the window is cleared to.
 constexpr uint8_t BACKGROUND = 204;
@@ -59,6 +63,17 @@ struct Box {
     int height() const { return maxY - minY + 1; }
 };
 Box drawnBox(const Picture &p);
+
+// Where a page's canvas is in a browser's window: the rectangle of the
+// scene's background grey, exactly `width` x `height` pixels (300 x 150 at
+// one device pixel per CSS pixel), with no such grey around it. Returns false
+// if there is none.
+bool findCanvas(const Picture &window, int &x, int &y, int width = 300, int height = 150);
+// The box of the page's pop-up menu (web/library_menu.js) in the window,
+// from its colours (background 244, or the entry under the pointer
+// highlighted), searched in a `w` x `h` region at (x, y); all -1 if it is
+// not there.
+Box menuBox(const Picture &window, int x, int y, int w, int h);
 
 // Orthographic mapping of a w x h window with the program's view box
 // (-15..15 widened along the longer side): world units to pixels.

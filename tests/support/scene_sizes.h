@@ -13,3 +13,5 @@ constexpr float L0 = START_TRACK.straightLength; // 37
 constexpr float SPEED0 = START_TRACK.speed;      // arc length per step, 0.2
 // Pi as the program writes it, which sets the lap's length, 2 L + 2 pi R.
 constexpr double PROGRAM_PI = 3.14159;
+// The start's lap, along which the spheres are spaced evenly.
+constexpr double START_LAP = 2 * L0 + 2 * PROGRAM_PI * R0;

@@ -1,6 +1,6 @@
 #include "support/weston.h"
 
-#include "harness/processes.h"
+#include "harness/system/processes.h"
 #include "support/app.h"
 #include "support/private_display.h"
 

@@ -7,19 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <vector>
 
-#include "harness/x_windows.h"
+#include "harness/x/x_windows.h"
 
 using harness::nap;
 using harness::now;
 
 namespace {
-
-bool isSceneGrey(const Picture &p, int x, int y) {
-    const uint8_t *c = p.at(x, y);
-    return c[0] == BACKGROUND && c[1] == BACKGROUND && c[2] == BACKGROUND;
-}
 
 // The last `lines` lines of a log, for a failure's report. Left out:
 // Chromium's messages from its D-Bus client code ("...:ERROR:dbus/bus.cc..."
@@ -53,44 +49,6 @@ std::string mappedTitles() {
 
 } // namespace
 
-bool findCanvas(const Picture &p, int &cx, int &cy, int W, int H) {
-    for (int y = 0; y + H <= p.height; ++y)
-        for (int x = 0; x + W <= p.width; ++x) {
-            if (!isSceneGrey(p, x, y) || (x > 0 && isSceneGrey(p, x - 1, y)) ||
-                (y > 0 && isSceneGrey(p, x, y - 1)))
-                continue;
-            bool edges = true;
-            for (int i = 0; i < W && edges; ++i)
-                edges = isSceneGrey(p, x + i, y) && isSceneGrey(p, x + i, y + H - 1);
-            for (int j = 0; j < H && edges; ++j)
-                edges = isSceneGrey(p, x, y + j) && isSceneGrey(p, x + W - 1, y + j);
-            const bool wider = x + W < p.width && isSceneGrey(p, x + W, y);
-            const bool taller = y + H < p.height && isSceneGrey(p, x, y + H);
-            if (edges && !wider && !taller) {
-                cx = x;
-                cy = y;
-                return true;
-            }
-        }
-    return false;
-}
-
-Box menuBox(const Picture &window, int x, int y, int w, int h) {
-    Box box;
-    for (int j = std::max(y, 0); j < y + h && j < window.height; ++j)
-        for (int i = std::max(x, 0); i < x + w && i < window.width; ++i) {
-            const uint8_t *c = window.at(i, j);
-            const bool plain = c[0] == 244 && c[1] == 244 && c[2] == 244;
-            const bool lit = c[0] == 0x2a && c[1] == 0x5d && c[2] == 0xb0;
-            if (!plain && !lit) continue;
-            if (box.minX < 0 || i < box.minX) box.minX = i;
-            if (box.minY < 0 || j < box.minY) box.minY = j;
-            box.maxX = std::max(box.maxX, i);
-            box.maxY = std::max(box.maxY, j);
-        }
-    return box;
-}
-
 std::string setupName(const PageSetup &setup) {
     return std::string(harness::browserName(setup.browser)) +
            (setup.address == OVER_HTTP ? "_http" : "_file");
@@ -100,9 +58,18 @@ void PrintTo(const PageSetup &setup, std::ostream *os) {
     *os << setupName(setup);
 }
 
+harness::BrowserKind knownBrowser(const std::string &name) {
+    const harness::BrowserKind kind = harness::browserNamed(name);
+    if (!kind) {
+        std::cerr << "no browser \"" << name << "\" in the harness\n";
+        std::abort();
+    }
+    return kind;
+}
+
 std::vector<PageSetup> everyBrowser(PageAddress address) {
     std::vector<PageSetup> setups;
-    for (harness::BrowserKind kind : harness::ALL_BROWSERS)
+    for (harness::BrowserKind kind : harness::allBrowsers())
         setups.push_back({kind, address});
     return setups;
 }
@@ -127,7 +94,16 @@ std::string windowTitleFor(const Browser &b, const std::string &pageTitle) {
 }
 
 bool browserKeepsTabKeys(const Browser &b) {
-    return b.setup.browser != harness::CHROMIUM;
+    return b.setup.browser->showsTabs;
+}
+
+std::string pageCopyFolder(Browser &b) {
+    char folder[] = TAVROLIN_WEB_TEMP "/page-XXXXXX";
+    if (!mkdtemp(folder)) {
+        ADD_FAILURE() << "no folder for a page in " << TAVROLIN_WEB_TEMP;
+        return "";
+    }
+    return b.pageCopy = folder;
 }
 
 void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
@@ -162,7 +138,7 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
         start.address = "file://" + page.string() + options.query;
     }
     start.webgl = options.webgl;
-    start.touch = options.touch;
+    start.control = options.control;
     start.profile = b.folder + "/profile";
     start.width = options.width;
     start.height = options.height;
@@ -170,8 +146,8 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
     start.log = b.folder + "/browser.log";
     start.network = b.network.holder;
     std::string problem;
-    ASSERT_TRUE(harness::startBrowser(b.processes, setup.browser, start, problem)) << problem;
-    app.pid = b.processes.browser;
+    ASSERT_TRUE(harness::startBrowser(b.running, setup.browser, start, problem)) << problem;
+    app.pid = b.running.processes.browser;
 
     const double deadline = now() + 60;
     while (!(app.window = findWindow(app.title))) {
@@ -214,22 +190,6 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
     if (options.click) drive(app, width / 2, height / 2, "click 1");
 }
 
-void touchCanvas(Browser &b, harness::TouchGesture gesture) {
-    using namespace harness;
-    ViewportRect canvas;
-    std::string problem;
-    ASSERT_TRUE(elementRect(b.processes, "canvas", canvas, problem)) << problem;
-    // Window pixels per CSS pixel: the canvas's width in captures over its
-    // width in the page (1 unless the page is zoomed or dense).
-    const double scale = b.app.areaWidth > 0 ? canvas.width / b.app.areaWidth : 1;
-    for (TouchFrame &frame : gesture.frames)
-        for (TouchPoint &p : frame.points) {
-            p.x = canvas.x + p.x * scale;
-            p.y = canvas.y + p.y * scale;
-        }
-    ASSERT_TRUE(sendTouch(b.processes, gesture, problem)) << problem;
-}
-
 void expectServerRunning(Browser &b) {
     if (b.setup.address != OVER_HTTP || b.server.port == 0) return; // none started
     ASSERT_TRUE(harness::pageServerRunning(b.server))
@@ -238,7 +198,7 @@ void expectServerRunning(Browser &b) {
 }
 
 void closePage(Browser &b) {
-    harness::stopBrowser(b.processes);
+    harness::stopBrowser(b.running);
     harness::stopPageServer(b.server);
     harness::stopPrivateNetwork(b.network);
     b.app.exitStatus = 0; // reaped: stopApp only waits for the window to go

@@ -4,7 +4,7 @@
 // the canvas found in that window, so that the end-to-end helpers (app.h)
 // capture, drive and judge the canvas as they do the program's own window.
 // Server and browser run in a network of their own (harness's
-// private_network.h) where the machine allows one.
+// system/private_network.h) where the machine allows one.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "harness/browser/browsers.h"
+#include "harness/browser/page_script.h"
+#include "harness/browser/page_server.h"
+#include "harness/system/private_network.h"
 #include "support/app.h"
-#include "harness/browsers.h"
-#include "harness/page_server.h"
-#include "harness/private_network.h"
-#include "harness/touch_input.h"
 
 // The browser's window: room for the canvas beside or above the page's
 // tables, and small enough that the page scrolls.
@@ -34,25 +34,34 @@ struct PageSetup {
 // "chromium_http", "firefox_file", ...: the last part of a test's name.
 std::string setupName(const PageSetup &setup);
 void PrintTo(const PageSetup &setup, std::ostream *os);
+// The browser of that name ("chromium", "firefox", "epiphany"); fails the
+// test program at once for a name no backend has.
+harness::BrowserKind knownBrowser(const std::string &name);
 // Every browser, with the page opened from `address`.
 std::vector<PageSetup> everyBrowser(PageAddress address);
 // Every browser with each address.
 std::vector<PageSetup> everyBrowserAndAddress();
 
 struct Browser {
-    PageSetup setup{harness::CHROMIUM, OVER_HTTP};
+    PageSetup setup{nullptr, OVER_HTTP};
     App app; // the browser's window; its area is the canvas
     harness::PrivateNetwork network;
     harness::PageServer server;
-    harness::BrowserProcesses processes;
-    std::string folder;     // the browser's profile and the logs, removed at the end
-    std::string pageFolder; // the folder the server serves
-    std::string pageCopy;   // a folder of the test's own holding the page, removed at the end
-    int gesturesSent = 0;   // touch gestures given to the page (touch.h)
+    harness::RunningBrowser running; // its processes, and its control of the page
+    std::string folder;              // the browser's profile and the logs, removed at the end
+    std::string pageFolder;          // the folder the server serves
+    std::string pageCopy; // a folder of the test's own holding the page, removed at the end
+    int gesturesSent = 0; // touch gestures given to the page (touch.h)
+    // Where the canvas is in the page's viewport once asked (touch.h's
+    // canvasInViewport); width 0 until then.
+    harness::ViewportRect canvasPlace;
 };
 
 // The built page, TAVROLIN_WEB_DIR/tavrolin.html.
 std::string builtPage();
+// A folder of the test's own for a page of its own (b.pageCopy), removed
+// with the browser's folder at the end; "" with a failure if none is made.
+std::string pageCopyFolder(Browser &b);
 
 // How a test opens the page, beyond the browser and the address.
 struct PageOptions {
@@ -62,9 +71,10 @@ struct PageOptions {
     bool webgl = true;              // false: the browser with WebGL turned off
     bool waitForScene = true;       // wait for the scene and find the canvas
     bool click = true;              // then click the canvas, which gives it the keys
-    // The browser with its remote control for real touch input (touchCanvas):
-    // Chromium's DevTools pipe, Firefox's Marionette; Epiphany has none.
-    bool touch = false;
+    // The browser with its control of the page, for page scripting and real
+    // touch input (harness/browser/page_script.h, touch.h): Chromium's
+    // DevTools pipe, Firefox's Marionette; Epiphany has none.
+    bool control = false;
     double scale = 1;                                   // device pixels per CSS pixel
     int width = BROWSER_WIDTH, height = BROWSER_HEIGHT; // the window, in screen pixels
 };
@@ -79,13 +89,6 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options = {
 // Fails the test at once if the page is served over http and the server
 // has ended.
 void expectServerRunning(Browser &b);
-// Sends `gesture`, its points given in pixels of the canvas as captures show
-// it (b.app's area), to the page as real touch input: the canvas's place and
-// size in the viewport are asked of the page first, and the points scaled
-// by its CSS width over b.app.areaWidth. Fails the test if the browser
-// cannot (a page opened without PageOptions::touch, Epiphany, a cancel that
-// Firefox cannot give).
-void touchCanvas(Browser &b, harness::TouchGesture gesture);
 // Ends the browser and the server and removes the profile.
 void closePage(Browser &b);
 // What the server and the browser printed, for a failure's report.
@@ -96,17 +99,6 @@ std::string windowTitleFor(const Browser &b, const std::string &pageTitle);
 // switch tabs, Ctrl+Page Up and Ctrl+Page Down (Firefox, Epiphany), rather
 // than in an application window of its own (Chromium's --app).
 bool browserKeepsTabKeys(const Browser &b);
-
-// The box of the page's pop-up menu (web/library_menu.js) in the window,
-// from its colours (background 244, or the entry under the pointer
-// highlighted), searched in a `w` x `h` region at (x, y); all -1 if it is
-// not there.
-Box menuBox(const Picture &window, int x, int y, int w, int h);
-
-// Where the canvas is in the window: the rectangle of the scene's background
-// grey, exactly `width` x `height` pixels (300 x 150 at one device pixel per
-// CSS pixel), with no such grey around it. Returns false if there is none.
-bool findCanvas(const Picture &window, int &x, int &y, int width = 300, int height = 150);
 
 // A test with a browser of its own, which opens the page itself (openPage
 // with its options) and ends with the test.

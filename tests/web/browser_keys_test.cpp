@@ -17,12 +17,8 @@ using harness::nap;
 
 namespace {
 
-const double R = R0, L = L0;
-
-PictureCheck litScene(const Turn &turn, int count, double radius, double phase) {
-    const LitScene scene = trackScene(worldMap(300, 150), turn, count, radius, phase);
-    return [scene](const Picture &p) { return shadingMismatch(p, scene, 0.2, 1000); };
-}
+// The canvas as the page starts it.
+const WorldMap MAP = worldMap(300, 150);
 
 struct WebKeys : WebPage {};
 INSTANTIATE_TEST_SUITE_P(Http, WebKeys, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
@@ -36,9 +32,9 @@ TEST_P(WebKeys, CtrlLettersAreControlCharactersAndCtrlArrowsPresetViews) {
     keyRepeated(app, "ctrl+a ctrl+x", 10, 20);
     key(app, "plus");
     const Picture after = waitUntilSettledPicturePasses(
-        app, [](const Picture &p) { return spheresOnTrack(p, SPHERES + 1, R, L); });
+        app, [](const Picture &p) { return spheresOnTrack(p, SPHERES + 1, R0, L0); });
     const double phaseAfter = phaseFromDiscs(after, SPHERES + 1);
-    EXPECT_EQ(litScene({}, SPHERES + 1, 1, phaseAfter)(after), "")
+    EXPECT_EQ(litScene(MAP, {}, SPHERES + 1, phaseAfter)(after), "")
         << "Ctrl+a or Ctrl+x changed the scene";
 
     // While the program runs, F5 and Ctrl+R are its keys, not the browser's:
@@ -51,11 +47,11 @@ TEST_P(WebKeys, CtrlLettersAreControlCharactersAndCtrlArrowsPresetViews) {
     // The letters themselves do, and then Ctrl+Right gives the preset view
     // turned half round about y, keeping the larger spheres.
     keyRepeated(app, "a x", 10, 20);
-    waitUntilSettledPicturePasses(app,
-                                  litScene({20, 0, 0}, SPHERES + 1, afterKeys(1, 10), phaseAfter));
+    waitUntilSettledPicturePasses(
+        app, litScene(MAP, {20, 0, 0}, SPHERES + 1, phaseAfter, afterKeys(1, 10)));
     key(app, "ctrl+Right");
-    waitUntilSettledPicturePasses(app,
-                                  litScene({0, 180, 0}, SPHERES + 1, afterKeys(1, 10), phaseAfter));
+    waitUntilSettledPicturePasses(
+        app, litScene(MAP, {0, 180, 0}, SPHERES + 1, phaseAfter, afterKeys(1, 10)));
 
     // Ctrl+[ is Escape, as X gives it: the program ends.
     key(app, "ctrl+bracketleft");
@@ -82,7 +78,7 @@ TEST_P(WebKeys, AfterTheEndTheBrowserHasItsKeysBack) {
         ASSERT_TRUE(waitUntil([&] { return windowTitle(app) == running; }, 20))
             << "no reload: the title is \"" << windowTitle(app) << "\"";
         const Picture drawn = waitUntilCapturePasses(
-            app, [](const Picture &p) { return spheresOnTrack(p, SPHERES, R, L); });
+            app, [](const Picture &p) { return spheresOnTrack(p, SPHERES, R0, L0); });
         EXPECT_FALSE(waitUntilPictureChanges(app, drawn).empty())
             << "the spheres do not move after the reload";
         // As the page asks, a click on the picture gives it the keys again

@@ -18,17 +18,6 @@ using harness::nap;
 
 namespace {
 
-const double R = R0, L = L0;
-
-// The override-redirect windows mapped now: a browser's own context menu
-// would be one; the program's menu is drawn inside the page.
-std::set<unsigned long> popUps() {
-    std::set<unsigned long> ids;
-    for (const TopWindow &w : mappedTopWindows())
-        if (w.overrideRedirect) ids.insert(w.id);
-    return ids;
-}
-
 struct Ending {
     const char *name;
     bool menu; // "Quitter" in the menu, else Escape
@@ -57,7 +46,9 @@ struct WebEnd : PageTest, ::testing::WithParamInterface<Ending> {
 TEST_P(WebEnd, StopsTheLoopKeepsThePictureAndSaysSo) {
     EXPECT_NE(endedShown(captureWindow(app), app), "") << "the end is told before it comes";
     if (GetParam().menu) {
-        const std::set<unsigned long> popUpsBefore = popUps();
+        // A browser's own context menu would be a pop-up window; the
+        // program's menu is drawn inside the page.
+        const std::set<unsigned long> popUpsBefore = mappedPopUps();
         const int px = 150, py = 75; // inside the track, on the background
         drive(app, px, py, "click 3");
         const int wx = app.areaX + px, wy = app.areaY + py;
@@ -71,7 +62,7 @@ TEST_P(WebEnd, StopsTheLoopKeepsThePictureAndSaysSo) {
             << "no menu below and right of the pointer";
         EXPECT_LE(box.minX - wx, 6) << "the menu opens at the pointer";
         EXPECT_LE(box.minY - wy, 6) << "the menu opens at the pointer";
-        EXPECT_EQ(popUps(), popUpsBefore) << "the browser's context menu opened";
+        EXPECT_EQ(mappedPopUps(), popUpsBefore) << "the browser's context menu opened";
         xdotool("mousemove " + std::to_string(geometry(app).x + (box.minX + box.maxX) / 2) + " " +
                 std::to_string(geometry(app).y + (box.minY + box.maxY) / 2) + " click 1");
     } else {
@@ -86,7 +77,7 @@ TEST_P(WebEnd, StopsTheLoopKeepsThePictureAndSaysSo) {
 
     // The last frame drawn stays: the spheres where they were, and no menu.
     const Picture last = waitUntilPictureSettles(app);
-    EXPECT_EQ(spheresOnTrack(last, SPHERES, R, L), "");
+    EXPECT_EQ(spheresOnTrack(last, SPHERES, R0, L0), "");
     nap(1);
     EXPECT_EQ(capture(app), last) << "the spheres still move";
     // The loop no longer draws, so a key the program took would leave the

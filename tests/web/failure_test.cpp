@@ -4,7 +4,6 @@
 // compile, and the GL context taken away by the browser (and given back).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -16,8 +15,6 @@
 #include "page_words.h"
 
 namespace {
-
-const double R = R0, L = L0;
 
 struct Failure {
     const char *name;
@@ -58,16 +55,21 @@ void PrintTo(const FailureCase &c, std::ostream *os) {
     *os << c.failure.name << "_" << setupName(c.setup);
 }
 
-// A copy of the page in `folder` whose WebAssembly starts with a wrong magic
-// number: the browser refuses to compile it.
-std::string corruptCopy(const std::string &folder) {
+// A copy of the page, in a folder of the test's own that goes with it, whose
+// WebAssembly starts with a wrong magic number: the browser refuses to
+// compile it. "" with a failure if there is none.
+std::string corruptCopy(Browser &b) {
     std::string text = readFile(builtPage());
     const std::string magic = "base64,AGFzbQ";
     const size_t at = text.find(magic);
-    if (at == std::string::npos) return "";
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no WebAssembly found in the page";
+        return "";
+    }
     text[at + magic.size() - 1] = 'A'; // "\0asm" becomes "\0as@"
+    const std::string folder = pageCopyFolder(b);
+    if (folder.empty()) return "";
     const std::string copy = folder + "/tavrolin.html";
-    std::filesystem::create_directories(folder);
     std::ofstream(copy) << text;
     return copy;
 }
@@ -81,8 +83,8 @@ TEST_P(WebFailure, ThePageSaysWhyInWordsBelowTheCanvas) {
     options.query = f.query;
     options.waitForScene = f.scene;
     if (f.corrupt) {
-        options.page = corruptCopy(TAVROLIN_WEB_TEMP "/failure-page");
-        ASSERT_FALSE(options.page.empty()) << "no WebAssembly found in the page";
+        options.page = corruptCopy(browser);
+        ASSERT_FALSE(options.page.empty());
     }
     // Without a scene, the window is looked for by the title that says why.
     if (!f.scene) options.title = f.title;
@@ -90,7 +92,7 @@ TEST_P(WebFailure, ThePageSaysWhyInWordsBelowTheCanvas) {
     ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam().setup, options));
     const std::string title = windowTitleFor(browser, f.title);
     if (f.scene) {
-        EXPECT_EQ(spheresOnTrack(capture(app), SPHERES, R, L), "");
+        EXPECT_EQ(spheresOnTrack(capture(app), SPHERES, R0, L0), "");
         drive(app, 150, 75, "click 1");
         EXPECT_TRUE(waitUntil([&] { return windowTitle(app) == title; }, 20))
             << "the title is \"" << windowTitle(app) << "\"";
@@ -111,7 +113,7 @@ TEST_P(WebFailure, ThePageSaysWhyInWordsBelowTheCanvas) {
         EXPECT_TRUE(waitUntil([&] { return windowTitle(app) == running; }, 20))
             << "after F5 the title is \"" << windowTitle(app) << "\"";
         waitUntilCapturePasses(app,
-                               [](const Picture &p) { return spheresOnTrack(p, SPHERES, R, L); });
+                               [](const Picture &p) { return spheresOnTrack(p, SPHERES, R0, L0); });
     }
     if (HasFailure()) captureWindow(app).save(browser.folder + "/window.ppm");
 }

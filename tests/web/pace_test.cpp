@@ -11,7 +11,7 @@
 
 #include "support/app.h"
 #include "browser.h"
-#include "harness/frame_report.h"
+#include "harness/browser/frame_report.h"
 #include "support/lighting.h"
 #include "support/scene_sizes.h"
 
@@ -19,8 +19,6 @@ using harness::nap;
 using harness::now;
 
 namespace {
-
-const double R = R0, L = L0;
 
 using Report = harness::FrameReport;
 
@@ -84,7 +82,7 @@ TEST_P(WebPace, OneStepPerFrameShownAndFramesWithoutStepsWhenPaused) {
     // The steps counted are the ones the spheres took: between two paused
     // pictures they moved by the steps taken times the speed, up to
     // a whole spacing, which gives the same picture.
-    const double spacing = (2 * L + 2 * PROGRAM_PI * R) / SPHERES;
+    const double spacing = START_LAP / SPHERES;
     const Picture before = pauseConfirmedByExtraSphere(app, SPHERES);
     const Report pausedBefore = settledReport(browser);
     ASSERT_GE(pausedBefore.frames, 0) << "frames still shown while paused";
@@ -104,7 +102,7 @@ TEST_P(WebPace, OneStepPerFrameShownAndFramesWithoutStepsWhenPaused) {
     // Paused, a key that changes the picture gets one frame, and no step.
     key(app, "plus");
     waitUntilSettledPicturePasses(
-        app, [](const Picture &p) { return spheresOnTrack(p, SPHERES + 1, R, L); });
+        app, [](const Picture &p) { return spheresOnTrack(p, SPHERES + 1, R0, L0); });
     const Report drawn =
         nextReport(browser, [&](const Report &r) { return r.frames > paused.frames; });
     EXPECT_EQ(drawn.frames, paused.frames + 1) << "frames shown for one key while paused";

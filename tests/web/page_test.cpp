@@ -20,17 +20,6 @@ using harness::nap;
 
 namespace {
 
-const double R = R0, L = L0;
-
-// The picture of the paused scene judged pixel by pixel: the discs of
-// `count` spheres of world radius `radius` lit from the front, as the view
-// `map` and `turn` show them.
-PictureCheck litScene(const WorldMap &map, const Turn &turn, int count, double radius,
-                      double phase) {
-    const LitScene scene = trackScene(map, turn, count, radius, phase);
-    return [scene](const Picture &p) { return shadingMismatch(p, scene, 0.2, 1000); };
-}
-
 // The page's tests (WebPage) in every browser over http.
 INSTANTIATE_TEST_SUITE_P(Http, WebPage, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
                          pageSetupName);
@@ -54,21 +43,17 @@ TEST_P(WebStart, RunsPausesAndShowsFortyLitSpheresAtTheCanvasNaturalSize) {
     ASSERT_EQ(p.width, 300);
     nap(1.5);
     EXPECT_EQ(capture(app), p) << "the spheres moved while paused";
-    EXPECT_EQ(spheresOnTrack(p, SPHERES, R, L), "");
+    EXPECT_EQ(spheresOnTrack(p, SPHERES, R0, L0), "");
     const WorldMap map = worldMap(300, 150);
-    EXPECT_EQ(litScene(map, {}, SPHERES, 1, phaseFromDiscs(p, SPHERES))(p), "");
+    EXPECT_EQ(litScene(map, {}, SPHERES, phaseFromDiscs(p, SPHERES))(p), "");
 
     // The outline between the spheres of the top straight is lit from the
     // front like the discs' centres (grey 214), as on the desktop: no normal
     // is given for it, and GL's current normal is (0, 0, 1).
-    const int row = int(std::lround(map.toPixelY(R)));
-    std::vector<Blob> top;
-    for (const Blob &b : findDiscs(p))
-        if (std::abs(b.y - row) < 3) top.push_back(b);
-    ASSERT_GE(top.size(), 10u);
-    std::sort(top.begin(), top.end(), [](const Blob &a, const Blob &b) { return a.x < b.x; });
-    for (size_t i = 0; i + 1 < top.size(); ++i) {
-        const int x = int(std::lround((top[i].x + top[i + 1].x) / 2));
+    const int row = int(std::lround(map.toPixelY(R0)));
+    const std::vector<int> columns = outlineColumns(p, map, 3);
+    ASSERT_GE(columns.size(), 9u) << "fewer than 10 discs on the top straight";
+    for (const int x : columns) {
         int grey = BACKGROUND;
         for (int y = row - 2; y <= row + 2; ++y)
             if (std::abs(p.at(x, y)[0] - BACKGROUND) > std::abs(grey - BACKGROUND))
@@ -127,15 +112,15 @@ TEST_P(WebPage, KeysChangeTheSceneAsOnTheDesktop) {
     // the picture with the new number of discs.
     key(app, "plus");
     const Picture more = waitUntilSettledPicturePasses(
-        app, [](const Picture &p) { return spheresOnTrack(p, SPHERES + 1, R, L); });
+        app, [](const Picture &p) { return spheresOnTrack(p, SPHERES + 1, R0, L0); });
     const double phase = phaseFromDiscs(more, SPHERES + 1);
-    EXPECT_EQ(litScene(map, {}, SPHERES + 1, 1, phase)(more), "");
+    EXPECT_EQ(litScene(map, {}, SPHERES + 1, phase)(more), "");
 
     for (const KeyStep &step : browserKeepsTabKeys(browser) ? KEY_STEPS_IN_A_TAB : KEY_STEPS) {
         SCOPED_TRACE(step.name);
         keyRepeated(app, step.keys, step.times, 4);
         const Picture seen = waitUntilSettledPicturePasses(
-            app, litScene(map, step.turn, SPHERES + 1, afterKeys(1, step.largerPresses), phase));
+            app, litScene(map, step.turn, SPHERES + 1, phase, afterKeys(1, step.largerPresses)));
         if (HasFailure()) {
             seen.save(browser.folder + "/keys.ppm");
             return;
@@ -182,7 +167,7 @@ TEST_P(WebPage, ModifierDragsChangeTheViewAsOnTheDesktop) {
         drag(app, step.modifiers, step.x, step.y, step.dx, step.dy);
         const WorldMap view{map.scale * step.zoom, map.cx + step.panX, map.cy + step.panY};
         const Picture seen =
-            waitUntilSettledPicturePasses(app, litScene(view, step.turn, SPHERES, 1, phase));
+            waitUntilSettledPicturePasses(app, litScene(view, step.turn, SPHERES, phase));
         if (HasFailure()) {
             seen.save(browser.folder + "/drags.ppm");
             return;

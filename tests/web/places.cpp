@@ -129,8 +129,3 @@ void screenSize(int &width, int &height) {
     height = DisplayHeight(d, DefaultScreen(d));
     XCloseDisplay(d);
 }
-
-PictureCheck litScene(const WorldMap &map, const Turn &turn, int count, double phase) {
-    const LitScene scene = trackScene(map, turn, count, 1, phase);
-    return [scene](const Picture &p) { return shadingMismatch(p, scene, 0.2, 1000); };
-}

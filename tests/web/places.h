@@ -43,7 +43,3 @@ void clickButton(const Browser &b, const Places &places, const std::string &name
 void waitForCanvas(Browser &b, int width, int height);
 // The screen's size, in pixels.
 void screenSize(int &width, int &height);
-
-// The picture of the track with `count` spheres at `phase`, turned by
-// `turn`, in a window of `map`, lit as the desktop program lights it.
-PictureCheck litScene(const WorldMap &map, const Turn &turn, int count, double phase);

@@ -25,8 +25,6 @@ namespace {
 
 using namespace harness;
 
-const double R = R0, L = L0;
-
 struct WebScreen : WebBrowser {};
 INSTANTIATE_TEST_SUITE_P(Http, WebScreen, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
                          pageSetupName);
@@ -72,15 +70,15 @@ TEST_P(WebScreen, KeyButtonsActAsTheKeys) {
     clickButton(browser, places, " ");
     clickButton(browser, places, "shift++");
     waitUntilCapturePasses(app,
-                           [](const Picture &p) { return spheresOnTrack(p, SPHERES + 1, R, L); });
+                           [](const Picture &p) { return spheresOnTrack(p, SPHERES + 1, R0, L0); });
     clickButton(browser, places, "-");
     const Picture paused = waitUntilSettledPicturePasses(
-        app, [](const Picture &p) { return spheresOnTrack(p, SPHERES, R, L); });
+        app, [](const Picture &p) { return spheresOnTrack(p, SPHERES, R0, L0); });
     nap(1.5);
     ASSERT_EQ(capture(app), paused) << "the spheres moved after the space button";
     clickButton(browser, places, "shift++");
     const Picture more = waitUntilSettledPicturePasses(
-        app, [](const Picture &p) { return spheresOnTrack(p, SPHERES + 1, R, L); });
+        app, [](const Picture &p) { return spheresOnTrack(p, SPHERES + 1, R0, L0); });
     const double phase = phaseFromDiscs(more, SPHERES + 1);
 
     struct Step {
@@ -131,8 +129,8 @@ TEST_P(WebScreen, KeyButtonsActAsTheKeys) {
 // (window_manager_test.cpp).
 struct WebFullScreen : WebBrowser {};
 INSTANTIATE_TEST_SUITE_P(Http, WebFullScreen,
-                         ::testing::Values(PageSetup{CHROMIUM, OVER_HTTP},
-                                           PageSetup{FIREFOX, OVER_HTTP}),
+                         ::testing::Values(PageSetup{knownBrowser("chromium"), OVER_HTTP},
+                                           PageSetup{knownBrowser("firefox"), OVER_HTTP}),
                          pageSetupName);
 
 TEST_P(WebFullScreen, FillsTheScreenAndLeavingGivesTheWindowBack) {
@@ -210,8 +208,8 @@ TEST_P(WebFill, FillsTheWindowFromTheStartAndLeavingGivesThePageBack) {
 // At two device pixels per CSS pixel.
 struct WebDense : WebBrowser {};
 INSTANTIATE_TEST_SUITE_P(Http, WebDense,
-                         ::testing::Values(PageSetup{CHROMIUM, OVER_HTTP},
-                                           PageSetup{FIREFOX, OVER_HTTP}),
+                         ::testing::Values(PageSetup{knownBrowser("chromium"), OVER_HTTP},
+                                           PageSetup{knownBrowser("firefox"), OVER_HTTP}),
                          pageSetupName);
 
 // The canvas is 600 x 300 device pixels and its picture is the desktop
@@ -231,20 +229,16 @@ TEST_P(WebDense, AtRatioTwoThePictureIsTheDesktopsAt600By300) {
 
     const Picture p = pauseConfirmedByExtraSphere(app, SPHERES);
     ASSERT_EQ(p.width, 600);
-    EXPECT_EQ(spheresOnTrack(p, SPHERES, R, L), "");
+    EXPECT_EQ(spheresOnTrack(p, SPHERES, R0, L0), "");
     const WorldMap map = worldMap(600, 300);
     const double phase = phaseFromDiscs(p, SPHERES);
     EXPECT_EQ(litScene(map, {}, SPHERES, phase)(p), "");
 
     // The outline along the top straight, midway between neighbouring discs.
-    const int row = int(std::lround(map.toPixelY(R)));
-    std::vector<Blob> top;
-    for (const Blob &b : findDiscs(p))
-        if (std::abs(b.y - row) < 4) top.push_back(b);
-    ASSERT_GE(top.size(), 10u);
-    std::sort(top.begin(), top.end(), [](const Blob &a, const Blob &b) { return a.x < b.x; });
-    for (size_t i = 0; i + 1 < top.size(); ++i) {
-        const int x = int(std::lround((top[i].x + top[i + 1].x) / 2));
+    const int row = int(std::lround(map.toPixelY(R0)));
+    const std::vector<int> columns = outlineColumns(p, map, 4);
+    ASSERT_GE(columns.size(), 9u) << "fewer than 10 discs on the top straight";
+    for (const int x : columns) {
         int drawn = 0;
         for (int y = row - 6; y <= row + 6; ++y)
             drawn += !p.isBackground(x, y);
@@ -279,14 +273,14 @@ std::string narrowScreenName(const ::testing::TestParamInfo<NarrowScreen> &info)
 
 const NarrowScreen NARROW_SCREENS[] = {
     // Chromium's window, as asked.
-    {{CHROMIUM, OVER_HTTP}, 4, 1280, 1000},
+    {{knownBrowser("chromium"), OVER_HTTP}, 4, 1280, 1000},
     // Firefox's, which is at least 500 CSS pixels wide unless the harness
     // lifts that minimum, as it does for a window this narrow.
-    {{FIREFOX, OVER_HTTP}, 4, 1280, 1000},
+    {{knownBrowser("firefox"), OVER_HTTP}, 4, 1280, 1000},
     // Epiphany's scale is GTK's, a whole number, and its window is 10 CSS
     // pixels wider than its view: at 4 it would be wider than the screen.
     // At 2, as on Linux phones.
-    {{EPIPHANY, OVER_HTTP}, 2, 640, 1000},
+    {{knownBrowser("epiphany"), OVER_HTTP}, 2, 640, 1000},
 };
 
 // "" if the picture in `window` has its frame: `width` pixels of the page's
@@ -366,7 +360,7 @@ TEST_P(WebNarrow, PictureAndButtonsFitWithoutSidewaysScrolling) {
     EXPECT_EQ(frameRoundPicture(captureWindow(app), app, int(std::lround(3 * screen.scale))), "");
     drive(app, width / 2, height / 2, "click 1");
     const Picture p = pauseConfirmedByExtraSphere(app, SPHERES);
-    EXPECT_EQ(spheresOnTrack(p, SPHERES, R, L), "");
+    EXPECT_EQ(spheresOnTrack(p, SPHERES, R0, L0), "");
     const double phase = phaseFromDiscs(p, SPHERES);
     const WorldMap map = worldMap(width, height);
     EXPECT_EQ(litScene(map, {}, SPHERES, phase)(p), "");

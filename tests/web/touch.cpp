@@ -3,10 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <regex>
-#include <sstream>
 
-#include "harness/clock.h"
+#include "harness/browser/touch_input.h"
+#include "harness/system/clock.h"
 
 using harness::nap;
 using harness::now;
@@ -19,21 +20,34 @@ bool isPageBackground(const Picture &p, int x, int y) {
     return c[0] == 0x1f && c[1] == 0x2d && c[2] == 0x3a;
 }
 
+// Where the page's viewport begins in the browser's window: the corner of
+// the page's background, found from the canvas, in window pixels.
+bool viewportOrigin(const Picture &window, const App &app, int &x, int &y) {
+    // Left of the canvas's frame (3 pixels wide), on the page's background,
+    // then as far left and up as that goes.
+    x = app.areaX - 8;
+    y = app.areaY + app.areaHeight / 2;
+    if (x < 0 || !isPageBackground(window, x, y)) return false;
+    while (x > 0 && isPageBackground(window, x - 1, y))
+        --x;
+    int top = app.areaY + app.areaHeight / 2;
+    while (top > 0 && isPageBackground(window, app.areaX - 8, top - 1))
+        --top;
+    y = top;
+    return true;
+}
+
+// Gesture n as the page's replay reads it.
 std::string gestureJson(int n, const TouchGesture &g) {
-    std::ostringstream out;
-    out << "{\"n\": " << n << ", \"cancel\": " << (g.cancel ? "true" : "false")
-        << ", \"frames\": [";
-    for (size_t i = 0; i < g.frames.size(); ++i) {
-        out << (i ? ", " : "") << "{\"seconds\": " << g.frames[i].seconds << ", \"points\": [";
-        for (size_t j = 0; j < g.frames[i].points.size(); ++j) {
-            const TouchPoint &p = g.frames[i].points[j];
-            out << (j ? ", " : "") << "{\"id\": " << p.id << ", \"x\": " << p.x
-                << ", \"y\": " << p.y << "}";
-        }
-        out << "]}";
+    using nlohmann::json;
+    json frames = json::array();
+    for (const TouchFrame &f : g.frames) {
+        json points = json::array();
+        for (const TouchPoint &p : f.points)
+            points.push_back({{"id", p.id}, {"x", p.x}, {"y", p.y}});
+        frames.push_back({{"seconds", f.seconds}, {"points", points}});
     }
-    out << "]}";
-    return out.str();
+    return json{{"n", n}, {"cancel", g.cancel}, {"frames", frames}}.dump();
 }
 
 // The page's report of gesture n in the server's log, or "" if it has not come.
@@ -54,32 +68,46 @@ bool realTouch(harness::BrowserKind browser, const TouchGesture &gesture) {
 }
 
 std::string touchInputs(harness::BrowserKind browser) {
-    switch (browser) {
-    case harness::CHROMIUM: return "real touch input (Chromium's DevTools protocol)";
-    case harness::FIREFOX:
-        return "real touch input (Firefox's Marionette), synthetic pointer events for a "
-               "cancelled touch";
-    case harness::EPIPHANY: break;
-    }
-    return "synthetic pointer events (the page's replay)";
+    if (!harness::browserHasRealTouch(browser))
+        return "synthetic pointer events (the page's replay)";
+    const std::string real = "real touch input (" + std::string(browser->touchControl) + ")";
+    return harness::browserCanCancelTouch(browser)
+               ? real
+               : real + ", synthetic pointer events for a cancelled touch";
 }
 
 void openTouchPage(Browser &b, const PageSetup &setup, PageOptions options) {
-    options.touch = harness::browserHasRealTouch(setup.browser);
-    // Chromium takes every gesture as real input: the page as it is.
+    options.control = harness::browserHasRealTouch(setup.browser);
+    // A browser that takes every gesture as real input: the page as it is.
     if (harness::browserCanCancelTouch(setup.browser)) {
         openPage(b, setup, options);
         return;
     }
     ASSERT_EQ(setup.address, OVER_HTTP) << "the page takes its gestures from its server";
-    char folder[] = TAVROLIN_WEB_TEMP "/touch-page-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr) << TAVROLIN_WEB_TEMP;
-    b.pageCopy = folder;
-    const std::string page = b.pageCopy + "/tavrolin.html";
+    const std::string folder = pageCopyFolder(b);
+    ASSERT_FALSE(folder.empty());
+    const std::string page = folder + "/tavrolin.html";
     std::filesystem::copy_file(options.page.empty() ? builtPage() : options.page, page);
     options.page = page;
     options.query += (options.query.empty() ? "?" : "&") + std::string("test-touch");
     openPage(b, setup, options);
+}
+
+harness::ViewportRect canvasInViewport(Browser &b) {
+    if (b.canvasPlace.width > 0) return b.canvasPlace;
+    harness::ViewportRect place;
+    if (harness::browserHasPageControl(b.setup.browser)) {
+        std::string problem;
+        EXPECT_TRUE(harness::elementRect(b.running, "canvas", place, problem)) << problem;
+    } else {
+        int x = 0, y = 0;
+        EXPECT_TRUE(viewportOrigin(captureWindow(b.app), b.app, x, y))
+            << "no page background left of the canvas";
+        place = {double(b.app.areaX - x), double(b.app.areaY - y), double(b.app.areaWidth),
+                 double(b.app.areaHeight)};
+    }
+    if (!::testing::Test::HasFailure()) b.canvasPlace = place;
+    return place;
 }
 
 void touch(Browser &b, const TouchGesture &gesture) {
@@ -91,7 +119,7 @@ void touch(Browser &b, const TouchGesture &gesture) {
         // The browser has taken the last frame when sendTouch returns; what
         // the page does with it, the tests see in its picture.
         std::string problem;
-        ASSERT_TRUE(harness::sendTouch(b.processes, gesture, problem))
+        ASSERT_TRUE(harness::sendTouch(b.running, gesture, problem))
             << "touch gesture " << n << ": " << problem;
         return;
     }
@@ -102,10 +130,7 @@ void touch(Browser &b, const TouchGesture &gesture) {
         out << gestureJson(n, gesture);
     }
     std::filesystem::rename(file + ".new", file);
-    double seconds = 0;
-    for (const TouchFrame &f : gesture.frames)
-        seconds += f.seconds;
-    const double deadline = now() + 30 + seconds;
+    const double deadline = now() + 30 + harness::gestureSeconds(gesture);
     while (doneLine(b, n).empty()) {
         ASSERT_NO_FATAL_FAILURE(expectServerRunning(b));
         ASSERT_LT(now(), deadline) << "the page did not replay touch gesture " << n;
@@ -113,31 +138,30 @@ void touch(Browser &b, const TouchGesture &gesture) {
     }
 }
 
+void touchCanvas(Browser &b, TouchGesture gesture) {
+    const harness::ViewportRect canvas = canvasInViewport(b);
+    ASSERT_GT(canvas.width, 0) << "the canvas's place in the viewport is not known";
+    // CSS pixels per pixel of the captures: the canvas's width in the page
+    // over its width in captures (1 unless the page is zoomed or dense).
+    const double scale = b.app.areaWidth > 0 ? canvas.width / b.app.areaWidth : 1;
+    for (TouchFrame &frame : gesture.frames)
+        for (TouchPoint &p : frame.points) {
+            p.x = canvas.x + p.x * scale;
+            p.y = canvas.y + p.y * scale;
+        }
+    touch(b, gesture);
+}
+
 std::string focusAfterTouch(Browser &b) {
-    if (harness::browserHasRealTouch(b.setup.browser)) {
+    if (harness::browserHasPageControl(b.setup.browser)) {
         // Asked of the page itself: the browser handled the last touch
         // event, and with it the page's focus, before it took this.
         std::string id, problem;
-        EXPECT_TRUE(harness::focusedElement(b.processes, id, problem)) << problem;
+        EXPECT_TRUE(harness::focusedElement(b.running, id, problem)) << problem;
         return id;
     }
     std::smatch m;
     const std::string line = doneLine(b, b.gesturesSent);
     if (!std::regex_search(line, m, std::regex("&focus=([A-Za-z0-9_-]+)"))) return "";
     return m[1];
-}
-
-bool viewportOrigin(const Picture &window, const App &app, int &x, int &y) {
-    // Left of the canvas's frame (3 pixels wide), on the page's background,
-    // then as far left and up as that goes.
-    x = app.areaX - 8;
-    y = app.areaY + app.areaHeight / 2;
-    if (x < 0 || !isPageBackground(window, x, y)) return false;
-    while (x > 0 && isPageBackground(window, x - 1, y))
-        --x;
-    int top = app.areaY + app.areaHeight / 2;
-    while (top > 0 && isPageBackground(window, app.areaX - 8, top - 1))
-        --top;
-    y = top;
-    return true;
 }

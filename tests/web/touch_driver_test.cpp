@@ -1,4 +1,5 @@
-// The touch drivers themselves (touch_input.h through touchCanvas), before
+// The touch drivers themselves (harness/browser/touch_input.h through
+// touch.h's touchCanvas), before
 // any gesture of the program relies on them: a two-finger gesture sent
 // through Chromium's DevTools protocol and Firefox's Marionette reaches a
 // test page as the browser's own trusted touch pointer events, each finger
@@ -13,8 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "support/app.h"
 #include "browser.h"
+#include "harness/browser/touch_input.h"
+#include "support/app.h"
+#include "touch.h"
 
 namespace {
 
@@ -159,7 +162,7 @@ TEST_P(TouchDriver, TwoFingersReachThePageAsTrustedTouchWhereTheyWereSent) {
     options.title = "Touch check";
     options.waitForScene = false;
     options.click = false;
-    options.touch = true;
+    options.control = true;
     ASSERT_NO_FATAL_FAILURE(openPage(browser, {c.browser, OVER_HTTP}, options));
     // The page paints its canvas grey once it listens.
     Picture window;
@@ -186,15 +189,19 @@ TEST_P(TouchDriver, TwoFingersReachThePageAsTrustedTouchWhereTheyWereSent) {
     if (HasFailure()) seen.save(browser.folder + "/touch.ppm");
 }
 
-const TouchCase TOUCH_CASES[] = {
-    {"Lifted", CHROMIUM, false},
-    {"Lifted", FIREFOX, false},
-    {"Cancelled", CHROMIUM, true},
-    {"LiftedOneByOne", CHROMIUM, false, true},
-    {"LiftedOneByOne", FIREFOX, false, true},
-};
+// Every browser with real touch input, and the cancel where it can give one.
+std::vector<TouchCase> touchCases() {
+    std::vector<TouchCase> cases;
+    for (BrowserKind kind : allBrowsers())
+        if (browserHasRealTouch(kind)) cases.push_back({"Lifted", kind, false});
+    for (BrowserKind kind : allBrowsers())
+        if (browserCanCancelTouch(kind)) cases.push_back({"Cancelled", kind, true});
+    for (BrowserKind kind : allBrowsers())
+        if (browserHasRealTouch(kind)) cases.push_back({"LiftedOneByOne", kind, false, true});
+    return cases;
+}
 
-INSTANTIATE_TEST_SUITE_P(Http, TouchDriver, ::testing::ValuesIn(TOUCH_CASES),
+INSTANTIATE_TEST_SUITE_P(Http, TouchDriver, ::testing::ValuesIn(touchCases()),
                          [](const ::testing::TestParamInfo<TouchCase> &i) {
                              return std::string(i.param.name) + "_" + browserName(i.param.browser) +
                                     "_http";

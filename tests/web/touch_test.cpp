@@ -27,10 +27,9 @@ namespace {
 
 const double PI = 3.14159265358979323846;
 
-// Gestures in canvas pixels, made into frames in the viewport's CSS pixels:
+// Gestures in canvas pixels (touchCanvas places them in the viewport):
 // fingers go down, move in small steps, hold and lift.
 struct Hand {
-    double left = 0, top = 0; // the canvas's corner in the viewport
     TouchGesture gesture;
     std::map<int, std::pair<double, double>> at; // the fingers down, in canvas pixels
 
@@ -38,7 +37,7 @@ struct Hand {
         TouchFrame f;
         f.seconds = seconds;
         for (const auto &[id, p] : at)
-            f.points.push_back({id, left + p.first, top + p.second});
+            f.points.push_back({id, p.first, p.second});
         gesture.frames.push_back(f);
     }
     void down(int id, double x, double y) {
@@ -92,11 +91,10 @@ struct View {
     double panX = 0, panY = 0; // pixels
 };
 
-PictureCheck litScene(const View &v, double phase) {
+// The picture of that view, lit.
+PictureCheck viewShown(const View &v, double phase) {
     const WorldMap map = worldMap(300, 150);
-    const WorldMap seen{map.scale * v.zoom, map.cx + v.panX, map.cy + v.panY};
-    const LitScene scene = trackScene(seen, v.turn, SPHERES, 1, phase);
-    return [scene](const Picture &p) { return shadingMismatch(p, scene, 0.2, 1000); };
+    return litScene({map.scale * v.zoom, map.cx + v.panX, map.cy + v.panY}, v.turn, SPHERES, phase);
 }
 
 struct TouchStep {
@@ -107,7 +105,6 @@ struct TouchStep {
 };
 
 struct WebTouch : WebBrowser {
-    Hand hand; // with the canvas's place in the viewport
     // Which input the browser's gestures are, in every failure's report.
     std::optional<::testing::ScopedTrace> input;
 
@@ -119,43 +116,27 @@ struct WebTouch : WebBrowser {
         PageOptions options;
         options.click = click;
         ASSERT_NO_FATAL_FAILURE(openTouchPage(browser, GetParam(), options));
-        if (harness::browserHasRealTouch(GetParam().browser)) {
+        const harness::ViewportRect canvas = canvasInViewport(browser);
+        ASSERT_FALSE(HasFailure());
+        if (harness::browserHasPageControl(GetParam().browser)) {
             // Where the browser itself has the canvas, one CSS pixel to a
             // pixel of the window.
-            harness::ViewportRect canvas;
-            std::string problem;
-            ASSERT_TRUE(harness::elementRect(browser.processes, "canvas", canvas, problem))
-                << problem;
             ASSERT_EQ(canvas.width, app.areaWidth);
             ASSERT_EQ(canvas.height, app.areaHeight);
-            hand.left = canvas.x;
-            hand.top = canvas.y;
-            return;
         }
-        const Picture window = captureWindow(app);
-        int x = 0, y = 0;
-        ASSERT_TRUE(viewportOrigin(window, app, x, y)) << "no page background left of the canvas";
-        hand.left = app.areaX - x;
-        hand.top = app.areaY - y;
-    }
-    Hand newHand() const {
-        Hand h;
-        h.left = hand.left;
-        h.top = hand.top;
-        return h;
     }
     void give(void (*gesture)(Hand &), bool cancel = false) {
-        Hand h = newHand();
+        Hand h;
         gesture(h);
         h.gesture.cancel = cancel;
-        touch(browser, h.gesture);
+        touchCanvas(browser, h.gesture);
     }
     // Runs the steps on the paused scene, each judged by the view it leaves.
     void runSteps(const std::vector<TouchStep> &steps, double phase) {
         for (const TouchStep &step : steps) {
             SCOPED_TRACE(step.name);
             ASSERT_NO_FATAL_FAILURE(give(step.gesture, step.cancel));
-            const Picture seen = waitUntilSettledPicturePasses(app, litScene(step.view, phase));
+            const Picture seen = waitUntilSettledPicturePasses(app, viewShown(step.view, phase));
             if (HasFailure()) {
                 seen.save(browser.folder + "/touch.ppm");
                 return;
@@ -283,8 +264,11 @@ const std::vector<TouchStep> ENDINGS = {
      {{60, 0, 0}, 1.4, 20, 20}},
     {"a new finger elsewhere turns only by its own movement",
      [](Hand &h) {
+         // In 4 frames: 10 pixels in 12 frames would leave the finger
+         // within 8 pixels of where it came down for 330 ms, which a busy
+         // browser can stretch to the 500 ms of a long press.
          h.down(1, 60, 110);
-         h.move(0, 10);
+         h.move(0, 10, 4);
      },
      false,
      {{70, 0, 0}, 1.4, 20, 20}},
@@ -305,7 +289,7 @@ TEST_P(WebTouch, LiftingCancellingOrAThirdFingerLeaveNoDragBehind) {
     ASSERT_NO_FATAL_FAILURE(runSteps({ENDINGS[3]}, phase));
     // The mouse's drags work as before.
     drag(app, "shift", 150, 40, 0, 10);
-    waitUntilSettledPicturePasses(app, litScene({{80, 0, 0}, 1.4, 20, 20}, phase));
+    waitUntilSettledPicturePasses(app, viewShown({{80, 0, 0}, 1.4, 20, 20}, phase));
 }
 
 // A finger held still for a long press (moving a pixel or two, as a finger
@@ -314,12 +298,7 @@ TEST_P(WebTouch, LiftingCancellingOrAThirdFingerLeaveNoDragBehind) {
 TEST_P(WebTouch, LongPressOpensTheMenuWhoseQuitterEndsTheProgram) {
     ASSERT_NO_FATAL_FAILURE(open());
     const Picture paused = pauseConfirmedByExtraSphere(app, SPHERES);
-    const std::set<unsigned long> popUpsBefore = [] {
-        std::set<unsigned long> ids;
-        for (const TopWindow &w : mappedTopWindows())
-            if (w.overrideRedirect) ids.insert(w.id);
-        return ids;
-    }();
+    const std::set<unsigned long> popUpsBefore = mappedPopUps();
     const auto longPress = [](Hand &h) {
         h.down(1, 150, 75);
         h.at[1] = {152, 76};
@@ -342,10 +321,7 @@ TEST_P(WebTouch, LongPressOpensTheMenuWhoseQuitterEndsTheProgram) {
         ASSERT_TRUE(menuOpens()) << "no menu below and right of the finger";
         EXPECT_LE(box.minX - (app.areaX + 150), 6) << "the menu opens at the finger";
         EXPECT_LE(box.minY - (app.areaY + 75), 6) << "the menu opens at the finger";
-        std::set<unsigned long> popUps;
-        for (const TopWindow &w : mappedTopWindows())
-            if (w.overrideRedirect) popUps.insert(w.id);
-        EXPECT_EQ(popUps, popUpsBefore) << "the browser's own menu opened";
+        EXPECT_EQ(mappedPopUps(), popUpsBefore) << "the browser's own menu opened";
         if (time == 1) break;
         // A tap on the picture away from the menu closes it and does
         // nothing else: the held finger turned nothing either.
@@ -358,12 +334,12 @@ TEST_P(WebTouch, LongPressOpensTheMenuWhoseQuitterEndsTheProgram) {
         EXPECT_EQ(waitUntilPictureSettles(app), paused)
             << "the long press or the tap changed the view";
     }
-    Hand tap = newHand();
+    Hand tap;
     const double x = (box.minX + box.maxX) / 2.0 - app.areaX,
                  y = (box.minY + box.maxY) / 2.0 - app.areaY;
     tap.down(1, x, y);
     tap.up(1);
-    touch(browser, tap.gesture);
+    touchCanvas(browser, tap.gesture);
     const std::string ended = windowTitleFor(browser, "Tavrolin (ended)");
     EXPECT_TRUE(waitUntil([&] { return windowTitle(app) == ended; }, 10))
         << "after the tap on \"Quitter\" the title is \"" << windowTitle(app) << "\"";

@@ -11,7 +11,8 @@ namespace {
 
 struct WebUnderWindowManager : WebBrowser {};
 INSTANTIATE_TEST_SUITE_P(Http, WebUnderWindowManager,
-                         ::testing::Values(PageSetup{harness::EPIPHANY, OVER_HTTP}), pageSetupName);
+                         ::testing::Values(PageSetup{knownBrowser("epiphany"), OVER_HTTP}),
+                         pageSetupName);
 
 // From the window of the other tests, 900 x 600, to the whole screen and
 // back, judged as without a window manager.

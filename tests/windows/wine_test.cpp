@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -29,16 +30,17 @@
 
 namespace {
 
-const double R = R0, L = L0;
-
 struct Wine : ::testing::Test {
     App app;
+    std::string folder; // the test's own: the program's output, a failure's pictures
     void SetUp() override {
         // Processes that Wine starts for the program (its desktop window)
         // inherit its output and may outlive the test: to files, not to
         // ctest's pipes.
-        app.outputPath = ::testing::TempDir() + "wine_output.txt";
-        app.errorPath = ::testing::TempDir() + "wine_errors.txt";
+        folder = newTestFolder("wine");
+        ASSERT_FALSE(folder.empty());
+        app.outputPath = folder + "/output.txt";
+        app.errorPath = folder + "/errors.txt";
         Launch launch;
         launch.program = "wine";
         launch.startSeconds = 60;
@@ -51,8 +53,7 @@ struct Wine : ::testing::Test {
         std::system("wineserver -k 2>/dev/null; wineserver -w");
         if (HasFailure())
             std::cerr << "Wine's standard error:\n" << readFile(app.errorPath) << std::endl;
-        std::remove(app.outputPath.c_str());
-        std::remove(app.errorPath.c_str());
+        if (!HasFailure() && !folder.empty()) std::filesystem::remove_all(folder);
     }
     // A click with no modifier held changes nothing in the picture; it
     // gives the window the keyboard.
@@ -65,10 +66,10 @@ struct Wine : ::testing::Test {
 
 // The spheres as the Linux program shows them, each pixel's grey judged
 // against the default light: `scene` says what the paused picture must show.
-void expectLitSpheres(const Picture &p, const LitScene &scene, const char *name) {
-    const std::string wrong = shadingMismatch(p, scene, 0.2, 1000);
-    EXPECT_EQ(wrong, "");
-    if (!wrong.empty()) p.save(std::string("/tmp/tavrolin-wine-") + name + ".ppm");
+void expectLitSpheres(const Picture &p, const PictureCheck &lit, const std::string &file) {
+    const std::string wrong = lit(p);
+    EXPECT_EQ(wrong, "") << "the picture is in " << file;
+    if (!wrong.empty()) p.save(file);
 }
 
 TEST_F(Wine, WindowBelowAFrameAtFiftyFiftyShowsFortyLitSpheres) {
@@ -88,9 +89,9 @@ TEST_F(Wine, WindowBelowAFrameAtFiftyFiftyShowsFortyLitSpheres) {
     const Picture p = pauseConfirmedByExtraSphere(app, SPHERES);
     ASSERT_EQ(p.width, 300);
     ASSERT_EQ(p.height, 150);
-    EXPECT_EQ(spheresOnTrack(p, SPHERES, R, L), "");
-    expectLitSpheres(p, trackScene(worldMap(300, 150), {}, SPHERES, 1, phaseFromDiscs(p, SPHERES)),
-                     "forty");
+    EXPECT_EQ(spheresOnTrack(p, SPHERES, R0, L0), "");
+    expectLitSpheres(p, litScene(worldMap(300, 150), {}, SPHERES, phaseFromDiscs(p, SPHERES)),
+                     folder + "/forty.ppm");
 }
 
 // `+` adds a sphere; then a Shift drag turns the track, one degree a pixel:
@@ -101,15 +102,15 @@ TEST_F(Wine, PlusAddsASphereAndAShiftDragTurnsTheTrack) {
     pauseConfirmedByExtraSphere(app, SPHERES);
     key(app, "plus");
     const Picture more = waitUntilSettledPicturePasses(
-        app, [](const Picture &q) { return spheresOnTrack(q, SPHERES + 1, R, L); });
+        app, [](const Picture &q) { return spheresOnTrack(q, SPHERES + 1, R0, L0); });
     const double phase = phaseFromDiscs(more, SPHERES + 1);
-    expectLitSpheres(more, trackScene(worldMap(300, 150), {}, SPHERES + 1, 1, phase), "plus");
+    expectLitSpheres(more, litScene(worldMap(300, 150), {}, SPHERES + 1, phase),
+                     folder + "/plus.ppm");
 
     drag(app, "shift", 100, 50, 50, 30);
-    const LitScene turned = trackScene(worldMap(300, 150), {30, 50, 0}, SPHERES + 1, 1, phase);
     const Picture p = waitUntilSettledPicturePasses(
-        app, [&](const Picture &q) { return shadingMismatch(q, turned, 0.2, 1000); });
-    if (HasFailure()) p.save("/tmp/tavrolin-wine-shift-drag.ppm");
+        app, litScene(worldMap(300, 150), {30, 50, 0}, SPHERES + 1, phase));
+    if (HasFailure()) p.save(folder + "/shift-drag.ppm");
 }
 
 TEST_F(Wine, EscapeEndsWithStatusZero) {

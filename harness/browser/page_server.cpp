@@ -1,4 +1,4 @@
-#include "harness/page_server.h"
+#include "harness/browser/page_server.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -7,8 +7,8 @@
 #include <sstream>
 #include <sys/wait.h>
 
-#include "harness/clock.h"
-#include "harness/processes.h"
+#include "harness/system/clock.h"
+#include "harness/system/processes.h"
 
 namespace harness {
 

@@ -1,4 +1,4 @@
-#include "harness/private_network.h"
+#include "harness/system/private_network.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "harness/processes.h"
+#include "harness/system/processes.h"
 
 namespace harness {
 

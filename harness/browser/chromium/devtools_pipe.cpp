@@ -1,4 +1,4 @@
-#include "harness/devtools_pipe.h"
+#include "harness/browser/chromium/devtools_pipe.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include "harness/clock.h"
+#include "harness/system/clock.h"
 
 namespace harness {
 

@@ -1,22 +1,20 @@
-#include "harness/marionette.h"
+#include "harness/browser/firefox/marionette.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
+#include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "harness/clock.h"
-#include "harness/private_network.h"
+#include "harness/system/clock.h"
+#include "harness/system/private_network.h"
 
 namespace harness {
 
 namespace {
-
-// The port in a private network: Marionette's usual one.
-const int PRIVATE_PORT = 2828;
 
 sockaddr_in loopback(int port) {
     sockaddr_in address{};
@@ -91,38 +89,38 @@ Marionette::~Marionette() {
     if (socket >= 0) close(socket);
 }
 
-int marionettePort(pid_t network) {
-    if (network > 0) return PRIVATE_PORT;
-    // A port the system gives now; Firefox takes it a moment later.
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(0);
-    socklen_t size = sizeof address;
-    int port = PRIVATE_PORT;
-    if (s >= 0 && bind(s, reinterpret_cast<sockaddr *>(&address), size) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    if (s >= 0) close(s);
-    return port;
-}
+const char *const MARIONETTE_ANY_PORT = "user_pref(\"marionette.port\", 0);\n";
 
-bool connectMarionette(Marionette &m, int port, pid_t network, double seconds,
+bool connectMarionette(Marionette &m, const std::string &profile, pid_t network, double seconds,
                        std::string &problem) {
     const double deadline = now() + seconds;
-    // Firefox listens once it has started: until then the port refuses.
+    // Firefox writes the port it listens on once it listens, and removes the
+    // file when it ends. Until then there is no file, or one still being
+    // written, whose number the connection refuses.
+    const std::string portFile = profile + "/MarionetteActivePort";
+    int port = 0;
     for (;;) {
-        m.socket = tcpSocketIn(network);
-        if (m.socket < 0) {
-            problem = "no socket in the browser's network";
-            return false;
+        std::ifstream in(portFile);
+        port = 0;
+        if (in >> port && port > 0 && port < 65536) {
+            m.socket = tcpSocketIn(network);
+            if (m.socket < 0) {
+                problem = "no socket in the browser's network";
+                return false;
+            }
+            const sockaddr_in address = loopback(port);
+            if (connect(m.socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) ==
+                0)
+                break;
+            close(m.socket);
+            m.socket = -1;
         }
-        const sockaddr_in address = loopback(port);
-        if (connect(m.socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
-            break;
-        close(m.socket);
-        m.socket = -1;
         if (now() > deadline) {
-            problem = "Firefox does not listen on port " + std::to_string(port) + " after " +
-                      std::to_string(int(seconds)) + " s";
+            problem =
+                port > 0
+                    ? "Firefox does not listen on port " + std::to_string(port) + " (from " +
+                          portFile + ") after " + std::to_string(int(seconds)) + " s"
+                    : "Firefox wrote no " + portFile + " in " + std::to_string(int(seconds)) + " s";
             return false;
         }
         nap(0.1);

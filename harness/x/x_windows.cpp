@@ -1,4 +1,4 @@
-#include "harness/x_windows.h"
+#include "harness/x/x_windows.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -16,7 +16,7 @@ struct PageServer {
 };
 
 // Starts the server for `directory`, logging requests to `log`, in the
-// network namespace of `network` when that is > 0 (private_network.h).
+// network namespace of `network` when that is > 0 (system/private_network.h).
 // Returns false, with nothing left running, if it ends or does not listen
 // within 20 seconds.
 bool startPageServer(PageServer &server, const std::string &directory, const std::string &log,

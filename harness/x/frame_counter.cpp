@@ -1,10 +1,10 @@
-#include "harness/frame_counter.h"
+#include "harness/x/frame_counter.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 
-#include "harness/clock.h"
+#include "harness/system/clock.h"
 
 namespace harness {
 

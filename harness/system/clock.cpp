@@ -1,4 +1,4 @@
-#include "harness/clock.h"
+#include "harness/system/clock.h"
 
 #include <ctime>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "harness/frame_report.h"
+#include "harness/browser/frame_report.h"
 
 #include <fstream>
 #include <regex>

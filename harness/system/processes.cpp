@@ -1,4 +1,4 @@
-#include "harness/processes.h"
+#include "harness/system/processes.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "harness/clock.h"
+#include "harness/system/clock.h"
 
 extern char **environ;
 

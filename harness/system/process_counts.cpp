@@ -1,4 +1,4 @@
-#include "harness/process_counts.h"
+#include "harness/system/process_counts.h"
 
 #include <fstream>
 #include <sstream>

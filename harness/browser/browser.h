@@ -1,0 +1,97 @@
+// What every browser's backend gives the harness: how the browser starts,
+// what it can do, and a control of the page it shows. Each browser is one
+// backend in a folder of its own (browser/NAME/NAME.cpp), a BrowserBackend
+// filled with its answers and functions; browsers.cpp lists them, and
+// everything else asks the backend rather than which browser it is.
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "harness/browser/touch_gesture.h"
+
+namespace harness {
+
+struct BrowserStart {
+    std::string address;           // http://127.0.0.1:... or file://...
+    std::string profile;           // a folder of its own, best new and empty
+    int width = 900, height = 600; // the window's size in screen pixels, at the origin
+    std::string log;               // the browser's output
+    pid_t network = -1;            // its network namespace (system/private_network.h)
+    bool webgl = true;             // false: WebGL turned off (BrowserBackend::webglSwitch)
+    // With its remote control, for page scripting and touch input
+    // (BrowserBackend::evaluate); a browser without one starts without it.
+    bool control = false;
+    // Device pixels per CSS pixel, as on a screen of that density: 1 as the
+    // screen gives it (BrowserBackend::wholeScalesOnly).
+    double scale = 1;
+    // A heap that its web process keeps from one frame to the next, for
+    // measuring frame rates: see the backends that need it.
+    bool steadyHeap = false;
+    // More of the browser's environment, NAME=VALUE each.
+    std::vector<std::string> environment;
+};
+
+// The processes of a running browser.
+struct BrowserProcesses {
+    pid_t browser = -1; // the browser's main process, leader of its group
+    pid_t bus = -1;     // a session bus of its own, where the backend starts one
+};
+
+// A backend's remote control of the page: its protocol's connection and
+// session, its own record derived from this one.
+struct PageControl {
+    virtual ~PageControl() = default;
+};
+
+struct BrowserBackend;
+using BrowserKind = const BrowserBackend *;
+
+// A browser as started: its processes, and the control of its page where it
+// was started with one. stopBrowser ends the processes before the control,
+// so that the browser never writes to a closed reader.
+struct RunningBrowser {
+    BrowserKind kind = nullptr;
+    BrowserProcesses processes;
+    std::unique_ptr<PageControl> control;
+};
+
+struct BrowserBackend {
+    const char *name; // "chromium", as the tests' names and --browsers= give it
+    // What the browser adds to the page's title in its window's title.
+    const char *titleSuffix;
+    // The page in a tab: the browser keeps the keys that switch tabs,
+    // Ctrl+Page Up and Ctrl+Page Down, rather than giving them to the page.
+    bool showsTabs;
+    // Only whole numbers of device pixels per CSS pixel (BrowserStart::scale).
+    bool wholeScalesOnly;
+    // Whether it can be started with WebGL turned off (BrowserStart::webgl).
+    bool webglSwitch;
+    // The remote control through which the page gets real touch input, for
+    // a test's output; nullptr when the page gets none (touch is nullptr).
+    const char *touchControl;
+    // Whether its touch input can cancel touches (TouchGesture::cancel).
+    bool cancelsTouch;
+
+    // Starts the browser as BrowserStart says (its processes through
+    // system/processes.h's startTied, its control when asked for). Returns
+    // false and says why in `problem`; startBrowser then ends what started.
+    bool (*start)(RunningBrowser &browser, const BrowserStart &start, std::string &problem);
+
+    // The page control, on a browser started with BrowserStart::control;
+    // nullptr where the browser has none. Each returns false with a problem.
+    // Runs `body`, a function's body, in the page and gives what it returns.
+    bool (*evaluate)(PageControl &control, const std::string &body, nlohmann::json &value,
+                     std::string &problem);
+    // Opens `address` in the page's place; returns once the browser has taken it.
+    bool (*navigate)(PageControl &control, const std::string &address, std::string &problem);
+    // Sends the gesture frame by frame in real time, and returns once the
+    // browser has taken the last frame, every finger up whatever happened.
+    // nullptr where the browser has no touch input.
+    bool (*touch)(PageControl &control, const TouchGesture &gesture, std::string &problem);
+};
+
+} // namespace harness

@@ -1,0 +1,70 @@
+#include "harness/browser/browsers.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "harness/browser/profile.h"
+#include "harness/system/processes.h"
+
+namespace harness {
+
+// The backends, one in each browser's folder. A new browser is a folder of
+// its own with its backend, and one more line here.
+extern const BrowserBackend CHROMIUM_BACKEND;
+extern const BrowserBackend FIREFOX_BACKEND;
+extern const BrowserBackend EPIPHANY_BACKEND;
+
+const std::vector<BrowserKind> &allBrowsers() {
+    static const std::vector<BrowserKind> all{&CHROMIUM_BACKEND, &FIREFOX_BACKEND,
+                                              &EPIPHANY_BACKEND};
+    return all;
+}
+
+BrowserKind browserNamed(const std::string &name) {
+    for (BrowserKind kind : allBrowsers())
+        if (name == kind->name) return kind;
+    return nullptr;
+}
+
+const char *browserName(BrowserKind kind) {
+    return kind->name;
+}
+
+std::string browserWindowTitle(BrowserKind kind, const std::string &pageTitle) {
+    return pageTitle + kind->titleSuffix;
+}
+
+bool browserCanScale(BrowserKind kind, double scale) {
+    return scale > 0 && (!kind->wholeScalesOnly || scale == std::round(scale));
+}
+
+bool browserCanTurnWebGLOff(BrowserKind kind) {
+    return kind->webglSwitch;
+}
+
+bool startBrowser(RunningBrowser &b, BrowserKind kind, const BrowserStart &s,
+                  std::string &problem) {
+    b.kind = kind;
+    if (!browserCanScale(kind, s.scale)) {
+        problem =
+            std::string(kind->name) + " cannot be started at a scale of " + scaleText(s.scale);
+        return false;
+    }
+    if (!s.webgl && !browserCanTurnWebGLOff(kind)) {
+        problem = std::string(kind->name) + " cannot be started without WebGL";
+        return false;
+    }
+    std::filesystem::create_directories(s.profile);
+    if (kind->start(b, s, problem)) return true;
+    stopBrowser(b);
+    return false;
+}
+
+void stopBrowser(RunningBrowser &b) {
+    endGroup(b.processes.browser);
+    endGroup(b.processes.bus);
+    // Only now, with the browser gone: it never writes to a closed reader.
+    b.control.reset();
+}
+
+} // namespace harness

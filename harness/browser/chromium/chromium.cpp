@@ -1,0 +1,217 @@
+// Debian's Chromium as an application window (--app): the page with no tabs
+// or address bar. Its control is the DevTools protocol over the pipes that
+// --remote-debugging-pipe gives it (devtools_pipe.h): Runtime.evaluate,
+// Page.navigate and Input.dispatchTouchEvent, which reaches the page as the
+// browser's own trusted touch and pointer events.
+#include <algorithm>
+#include <unistd.h>
+
+#include "harness/browser/browser.h"
+#include "harness/browser/chromium/devtools_pipe.h"
+#include "harness/browser/profile.h"
+#include "harness/system/clock.h"
+
+namespace harness {
+
+namespace {
+
+using nlohmann::json;
+
+// How long a command of the remote control may take on a busy machine.
+const double REPLY_SECONDS = 20;
+// How long the page may take to be there after the start.
+const double START_SECONDS = 60;
+
+struct ChromiumControl : PageControl {
+    std::shared_ptr<DevToolsPipe> pipe;
+};
+
+std::vector<std::string> chromiumWords(const BrowserStart &s) {
+    std::vector<std::string> words{
+        "chromium", "--user-data-dir=" + s.profile,
+        // Nothing but the page: no first-run pages, updates, sync or other
+        // traffic of the browser's own.
+        "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
+        "--disable-component-update", "--disable-sync", "--disable-quic", "--disable-default-apps",
+        "--password-store=basic", "--disable-client-side-phishing-detection",
+        "--disable-domain-reliability", "--disable-breakpad", "--no-pings",
+        "--disable-features=OptimizationHints,OptimizationGuideModelDownloading,"
+        "OptimizationHintsFetching,OptimizationTargetPrediction,MediaRouter,Translate,"
+        "AutofillServerCommunication,CertificateTransparencyComponentUpdater,"
+        "NetworkTimeServiceQuerying",
+        // What it still tries (its account and component update services)
+        // goes to the closed port.
+        "--proxy-server=" + std::string(PROXY_HOST) + ":" + std::to_string(PROXY_PORT),
+        // WebGL drawn in software, as there is no GPU.
+        "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
+        // Frames and timers at full rate although no window manager says the
+        // window is visible.
+        "--disable-backgrounding-occluded-windows", "--disable-renderer-backgrounding",
+        "--disable-background-timer-throttling", "--enable-logging=stderr", "--window-position=0,0",
+        "--window-size=" + std::to_string(scaled(s.width, s.scale)) + "," +
+            std::to_string(scaled(s.height, s.scale))};
+    if (s.scale != 1) words.push_back("--force-device-scale-factor=" + scaleText(s.scale));
+    // Chromium's sandbox refuses to run as root; without it the browser shows
+    // a warning bar over the page unless told it is under test.
+    if (geteuid() == 0) {
+        words.push_back("--no-sandbox");
+        words.push_back("--test-type");
+    }
+    if (!s.webgl) words.push_back("--disable-webgl");
+    // The DevTools protocol on descriptors 3 and 4.
+    if (s.control) words.push_back("--remote-debugging-pipe");
+    // An application window: the page with no tabs or address bar.
+    words.push_back("--app=" + s.address);
+    return words;
+}
+
+bool start(RunningBrowser &b, const BrowserStart &s, std::string &problem) {
+    Command command = browserCommand(s);
+    command.argv = chromiumWords(s);
+    int childEnds[2] = {-1, -1};
+    std::shared_ptr<DevToolsPipe> pipe;
+    if (s.control) {
+        if (!(pipe = makeDevToolsPipe(childEnds))) {
+            problem = "no pipes for Chromium's DevTools protocol";
+            return false;
+        }
+        command.inherit = {{childEnds[0], 3}, {childEnds[1], 4}};
+    }
+    b.processes.browser = startTied(command);
+    for (int end : childEnds)
+        if (end >= 0) close(end);
+    if (b.processes.browser <= 0) {
+        problem = "cannot start " + command.argv[0];
+        return false;
+    }
+    if (pipe) {
+        startReadingDevTools(*pipe);
+        auto control = std::make_unique<ChromiumControl>();
+        control->pipe = pipe;
+        b.control = std::move(control);
+    }
+    return true;
+}
+
+// The page's session, attached at the first use.
+DevToolsPipe *attached(PageControl &control, std::string &problem) {
+    DevToolsPipe &pipe = *static_cast<ChromiumControl &>(control).pipe;
+    if (pipe.session.empty()) pipe.session = attachToPage(pipe, START_SECONDS, problem);
+    return pipe.session.empty() ? nullptr : &pipe;
+}
+
+bool evaluate(PageControl &control, const std::string &body, json &value, std::string &problem) {
+    DevToolsPipe *pipe = attached(control, problem);
+    if (!pipe) return false;
+    const json result =
+        devToolsCall(*pipe, "Runtime.evaluate",
+                     {{"expression", "(() => { " + body + " })()"}, {"returnByValue", true}},
+                     pipe->session, REPLY_SECONDS, problem);
+    if (result.is_null()) return false;
+    if (result.contains("exceptionDetails")) {
+        problem = "Runtime.evaluate: " + result["exceptionDetails"].dump();
+        return false;
+    }
+    value = result["result"].value("value", json());
+    return true;
+}
+
+bool navigate(PageControl &control, const std::string &address, std::string &problem) {
+    DevToolsPipe *pipe = attached(control, problem);
+    if (!pipe) return false;
+    const json result = devToolsCall(*pipe, "Page.navigate", {{"url", address}}, pipe->session,
+                                     REPLY_SECONDS, problem);
+    if (result.is_null()) return false;
+    if (result.contains("errorText")) {
+        problem = "Page.navigate: " + result["errorText"].dump();
+        return false;
+    }
+    return true;
+}
+
+json pointsOf(const TouchFrame &frame) {
+    json points = json::array();
+    for (const TouchPoint &p : frame.points)
+        points.push_back({{"x", p.x}, {"y", p.y}, {"id", p.id}});
+    return points;
+}
+
+// Each frame is one Input.dispatchTouchEvent (two when fingers lift while
+// others stay): the browser compares its points with the last event's and
+// presses and moves fingers accordingly; a touchEnd lifts the fingers it
+// lists. An empty frame ends every touch.
+//
+// The events go out on the gesture's own clock, as a touch screen sends
+// them, and the answers are read once the gesture is over: the browser
+// answers a dispatch only after the page has handled it, which on a busy
+// machine takes long enough to turn a tap that waited for it into a long
+// press.
+bool touch(PageControl &control, const TouchGesture &gesture, std::string &problem) {
+    DevToolsPipe *pipe = attached(control, problem);
+    if (!pipe) return false;
+    const std::string session = pipe->session;
+    const char *const method = "Input.dispatchTouchEvent";
+    std::vector<int> sent;
+    auto dispatch = [&](const char *type, const json &points) {
+        const int id = devToolsSend(*pipe, method, {{"type", type}, {"touchPoints", points}},
+                                    session, problem);
+        if (id) sent.push_back(id);
+        return id != 0;
+    };
+    json last = json::array();
+    const TouchFrame none;
+    const TouchFrame *before = &none;
+    bool down = false;
+    double due = now();
+    for (const TouchFrame &frame : gesture.frames) {
+        const json points = pointsOf(frame);
+        // A touchMove keeps the fingers it leaves out down: those lifted
+        // while others stay need a touchEnd of their own, which lifts only
+        // the fingers it lists.
+        TouchFrame lifted, staying;
+        for (const TouchPoint &p : before->points)
+            (frame.points.empty() || finger(frame, p.id) ? staying : lifted).points.push_back(p);
+        if (!lifted.points.empty()) {
+            if (!dispatch("touchEnd", pointsOf(lifted))) return false;
+            last = pointsOf(staying);
+        }
+        const char *type = frame.points.empty() ? "touchEnd" : down ? "touchMove" : "touchStart";
+        // Fingers that stay where they were: nothing to tell.
+        if (points != last && !dispatch(type, points)) return false;
+        last = points;
+        before = &frame;
+        down = !frame.points.empty();
+        due += frame.seconds;
+        nap(std::max(0.0, due - now()));
+    }
+    if (down && !dispatch(gesture.cancel ? "touchCancel" : "touchEnd", json::array())) return false;
+    for (const int id : sent)
+        if (devToolsReply(*pipe, id, method, REPLY_SECONDS, problem).is_null()) {
+            // A refused event may have left fingers down: none is left for
+            // the next gesture, if the browser still listens.
+            std::string ending;
+            devToolsCall(*pipe, method, {{"type", "touchCancel"}, {"touchPoints", json::array()}},
+                         session, REPLY_SECONDS, ending);
+            return false;
+        }
+    return true;
+}
+
+} // namespace
+
+extern const BrowserBackend CHROMIUM_BACKEND;
+const BrowserBackend CHROMIUM_BACKEND = {
+    "chromium",
+    "", // an application window takes the page's title
+    false,
+    false,
+    true, // --disable-webgl
+    "Chromium's DevTools protocol",
+    true,
+    start,
+    evaluate,
+    navigate,
+    touch,
+};
+
+} // namespace harness
