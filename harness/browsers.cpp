@@ -296,6 +296,7 @@ std::vector<std::string> chromiumWords(const BrowserStart &s) {
         words.push_back("--test-type");
     }
     if (!s.webgl) words.push_back("--disable-webgl");
+    if (s.reducedMotion) words.push_back("--force-prefers-reduced-motion");
     // The DevTools protocol on descriptors 3 and 4, for touch input.
     if (s.touch) words.push_back("--remote-debugging-pipe");
     // An application window: the page with no tabs or address bar.
@@ -386,6 +387,8 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
             prefs += "// A screen of this many device pixels per CSS pixel.\n"
                      "user_pref(\"layout.css.devPixelsPerPx\", \"" +
                      scaleText(s.scale) + "\");\n";
+        if (s.reducedMotion)
+            prefs += "// Less motion.\nuser_pref(\"ui.prefersReducedMotion\", 1);\n";
         if (s.touch) {
             b.marionettePort = marionettePort(s.network);
             prefs += "// Marionette, for touch input.\nuser_pref(\"marionette.port\", " +
@@ -420,6 +423,13 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
         if (!writeFile(config + "/glib-2.0/settings/keyfile",
                        epiphanySettings(scaled(s.width, s.scale), scaled(s.height, s.scale)))) {
             problem = "cannot write Epiphany's settings in " + config;
+            stopBrowser(b);
+            return false;
+        }
+        // GTK's setting for less motion, which WebKit gives its pages.
+        if (s.reducedMotion && !writeFile(config + "/gtk-3.0/settings.ini",
+                                          "[Settings]\ngtk-enable-animations=false\n")) {
+            problem = "cannot write GTK's settings in " + config;
             stopBrowser(b);
             return false;
         }

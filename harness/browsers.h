@@ -52,6 +52,10 @@ struct BrowserStart {
     // Device pixels per CSS pixel, as on a screen of that density: 1 as the
     // screen gives it. Epiphany takes whole numbers only (browserCanScale).
     double scale = 1;
+    // The system's setting for less motion, as a user sets it: Chromium's
+    // switch, Firefox's setting, GTK's "no animations" for Epiphany. Pages
+    // see it as prefers-reduced-motion: reduce.
+    bool reducedMotion = false;
     // More of the browser's environment, NAME=VALUE each.
     std::vector<std::string> environment;
 };

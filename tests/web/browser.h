@@ -65,7 +65,8 @@ struct PageOptions {
     // The browser with its remote control for real touch input (touchCanvas):
     // Chromium's DevTools pipe, Firefox's Marionette; Epiphany has none.
     bool touch = false;
-    double scale = 1;                                   // device pixels per CSS pixel
+    bool reducedMotion = false; // the system asks for less motion (BrowserStart)
+    double scale = 1;           // device pixels per CSS pixel
     int width = BROWSER_WIDTH, height = BROWSER_HEIGHT; // the window, in screen pixels
 };
 
