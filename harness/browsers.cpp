@@ -297,6 +297,9 @@ std::vector<std::string> chromiumWords(const BrowserStart &s) {
     }
     if (!s.webgl) words.push_back("--disable-webgl");
     if (s.reducedMotion) words.push_back("--force-prefers-reduced-motion");
+    // Blink's pointer types: 2 is coarse.
+    if (s.coarsePointer)
+        words.push_back("--blink-settings=primaryPointerType=2,availablePointerTypes=2");
     // The DevTools protocol on descriptors 3 and 4, for touch input.
     if (s.touch) words.push_back("--remote-debugging-pipe");
     // An application window: the page with no tabs or address bar.
@@ -327,9 +330,17 @@ bool browserCanScale(BrowserKind kind, double scale) {
     return scale > 0 && (kind != EPIPHANY || scale == std::round(scale));
 }
 
+bool browserCanBeCoarse(BrowserKind kind) {
+    return kind != EPIPHANY;
+}
+
 bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
                   std::string &problem) {
     b.kind = kind;
+    if (s.coarsePointer && !browserCanBeCoarse(kind)) {
+        problem = std::string(browserName(kind)) + " cannot be started with a coarse pointer";
+        return false;
+    }
     if (!browserCanScale(kind, s.scale)) {
         problem = std::string(browserName(kind)) + " cannot be started at a scale of " +
                   scaleText(s.scale);
@@ -387,6 +398,10 @@ bool startBrowser(BrowserProcesses &b, BrowserKind kind, const BrowserStart &s,
             prefs += "// A screen of this many device pixels per CSS pixel.\n"
                      "user_pref(\"layout.css.devPixelsPerPx\", \"" +
                      scaleText(s.scale) + "\");\n";
+        if (s.coarsePointer)
+            prefs += "// A finger as the only pointer (1: coarse).\n"
+                     "user_pref(\"ui.primaryPointerCapabilities\", 1);\n"
+                     "user_pref(\"ui.allPointerCapabilities\", 1);\n";
         if (s.reducedMotion)
             prefs += "// Less motion.\nuser_pref(\"ui.prefersReducedMotion\", 1);\n";
         if (s.touch) {

@@ -56,6 +56,9 @@ struct BrowserStart {
     // switch, Firefox's setting, GTK's "no animations" for Epiphany. Pages
     // see it as prefers-reduced-motion: reduce.
     bool reducedMotion = false;
+    // A finger as the only pointer, as on a phone: pages see pointer: coarse
+    // (Chromium's and Firefox's settings; not Epiphany, browserCanBeCoarse).
+    bool coarsePointer = false;
     // More of the browser's environment, NAME=VALUE each.
     std::vector<std::string> environment;
 };
@@ -68,6 +71,11 @@ bool browserCanScale(BrowserKind kind, double scale);
 // Whether the browser can be started with WebGL turned off: Chromium by a
 // switch, Firefox by a setting; Epiphany has neither.
 bool browserCanTurnWebGLOff(BrowserKind kind);
+
+// Whether the browser can be started with a coarse pointer alone: Chromium
+// and Firefox by a setting; WebKitGTK takes it from a touch screen, which
+// the test's X server has not.
+bool browserCanBeCoarse(BrowserKind kind);
 
 // Starts the browser on the address. Returns false, with nothing left
 // running, and says why in `problem` when a part could not be started.

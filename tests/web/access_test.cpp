@@ -150,6 +150,7 @@ TEST_P(WebKeyboard, TabWalksThroughEveryControlAndOutAndKeysActOnThePictureOnly)
         SCOPED_TRACE(name);
         key(app, "Tab");
         waitForFocus(browser, name);
+        if (HasFailure()) return;
         if (name == "zoom-in") {
             EXPECT_TRUE(waitUntil([&] { return frameIs(app, FRAME); }, 10))
                 << "the frame shows a focus the picture lost";
@@ -182,10 +183,15 @@ TEST_P(WebKeyboard, TabWalksThroughEveryControlAndOutAndKeysActOnThePictureOnly)
         "the focus gone from the last control");
     if (HasFailure()) return;
 
+    // Back from outside the page, Epiphany's Shift+Tab passes two stops of
+    // its own window (the last has its view of the page, with nothing of
+    // the page focused) before it reaches the last control.
+    if (GetParam().browser == harness::EPIPHANY) key(app, "shift+Tab shift+Tab");
     for (size_t i = TAB_ORDER.size(); i-- > 0;) {
         SCOPED_TRACE(TAB_ORDER[i]);
         key(app, "shift+Tab");
         waitForFocus(browser, TAB_ORDER[i]);
+        if (HasFailure()) return;
     }
     key(app, "shift+Tab");
     waitForReport(
@@ -232,6 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Http, WebMoves, ::testing::ValuesIn(everyBrowser(OVER_H
 
 TEST_P(WebMoves, EachButtonIsItsDragByMouseFingerAndKeyboard) {
     ASSERT_NO_FATAL_FAILURE(openTouchPage(browser, GetParam(), withPlaces()));
+    waitForFocus(browser, "canvas");
     key(app, "space");
     waitForWords(browser, "40 spheres paused");
     const Picture start = waitUntilPictureSettles(app);

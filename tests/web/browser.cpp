@@ -164,6 +164,7 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
     start.webgl = options.webgl;
     start.touch = options.touch;
     start.reducedMotion = options.reducedMotion;
+    start.coarsePointer = options.coarsePointer;
     start.profile = b.folder + "/profile";
     start.width = options.width;
     start.height = options.height;
