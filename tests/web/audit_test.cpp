@@ -144,7 +144,8 @@ TEST_P(WebTree, PictureIsANamedImageWithWordsAndEveryControlHasANameOfItsOwn) {
             if (role.is_object()) role = role["value"];
             if (label.is_object()) label = label["value"];
             if (label == PICTURE_NAME) {
-                EXPECT_EQ(role, "img");
+                // Firefox names ARIA's img role "image".
+                EXPECT_TRUE(role == "img" || role == "image") << role;
                 continue;
             }
             EXPECT_EQ(role, "button") << label;
