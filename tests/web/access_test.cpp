@@ -315,7 +315,11 @@ TEST_P(WebMoves, AHeldButtonRepeatsUntilLetGo) {
 // The words beside the picture and those said after a change follow the
 // program: a sphere more, a pause, a preset view, a key's small turn, a
 // zoom by a drag; nothing is said while the spheres simply run.
-TEST_P(WebMoves, WordsFollowWhatWasDoneAndSayNothingWhileTheSpheresRun) {
+struct WebWords : WebBrowser {};
+INSTANTIATE_TEST_SUITE_P(Http, WebWords, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
+                         pageSetupName);
+
+TEST_P(WebWords, FollowWhatWasDoneAndSayNothingWhileTheSpheresRun) {
     ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), withPlaces()));
     const Places first = waitForWords(browser, "40 spheres running");
     EXPECT_NE(first.words.find("Seen from above. The straights across. Zoom 100 %. Centred."),
@@ -336,6 +340,8 @@ TEST_P(WebMoves, WordsFollowWhatWasDoneAndSayNothingWhileTheSpheresRun) {
     waitForHeard(browser, "Spheres of radius 1.1.");
     drag(app, "ctrl", 150, 40, 0, 24);
     waitForHeard(browser, "Zoom 110 %.");
+    clickButton(browser, latestPlaces(browser), "zoom-out");
+    waitForHeard(browser, "Zoom 100 %.");
 
     // Running again: heard once, then nothing more while the spheres move.
     key(app, "space");
