@@ -37,6 +37,8 @@ mergeInto(LibraryManager.library, {
         var item = document.createElement('div');
         item.className = 'glut-menu-entry';
         item.setAttribute('role', 'menuitem');
+        // The program's one entry, "Quitter", is French, in an English page.
+        item.setAttribute('lang', 'fr');
         item.textContent = entry.label;
         item.glutMenu = menu;
         item.glutValue = entry.value;

@@ -17,7 +17,7 @@
 // touch. Any change of the set of fingers starts the measuring again from
 // where they are, so nothing jumps.
 mergeInto(LibraryManager.library, {
-  $WebTouch__deps: ['$GLUT', '$WebWindow', '$WebMenu'],
+  $WebTouch__deps: ['$GLUT', '$WebWindow', '$WebMenu', '$WebLoop'],
   $WebTouch: {
     SHIFT: 1, // GLUT_ACTIVE_SHIFT
     CTRL: 2,  // GLUT_ACTIVE_CTRL
@@ -106,6 +106,25 @@ mergeInto(LibraryManager.library, {
       if (GLUT.motionFunc) {{{ makeDynCall('vii', 'GLUT.motionFunc') }}}(x + drag.dx, y + drag.dy);
       {{{ makeDynCall('viiii', 'GLUT.mouseFunc') }}}(0, 1, x + drag.dx, y + drag.dy);
       GLUT.modifiers = held;
+    },
+
+    // The page's zoom and pan buttons: one fixed step of the drag a mouse
+    // would give, from the picture's centre. A zoom step is a Ctrl drag of
+    // 24 pixels, a 10 % zoom (1.02 to the power 24 / 5 is 1.0998); a pan
+    // step an Alt drag of 10 CSS pixels, which moves the picture as far.
+    moveView: function(kind) {
+      if (WebLoop.stopped) return;
+      var canvas = Module['canvas'], rect = canvas.getBoundingClientRect();
+      var pan = rect.width > 0 ? Math.round(10 * canvas.width / rect.width) : 10;
+      var drag = {
+        'zoom-in': {modifiers: WebTouch.CTRL, dx: 0, dy: 24},
+        'zoom-out': {modifiers: WebTouch.CTRL, dx: 0, dy: -24},
+        'pan-left': {modifiers: WebTouch.ALT, dx: -pan, dy: 0},
+        'pan-right': {modifiers: WebTouch.ALT, dx: pan, dy: 0},
+        'pan-up': {modifiers: WebTouch.ALT, dx: 0, dy: -pan},
+        'pan-down': {modifiers: WebTouch.ALT, dx: 0, dy: pan},
+      }[kind];
+      if (drag) WebTouch.send(drag, canvas.width / 2, canvas.height / 2);
     },
 
     stopTimer: function() {
@@ -207,6 +226,7 @@ mergeInto(LibraryManager.library, {
       var listeners = [['pointerdown', WebTouch.onDown], ['pointermove', WebTouch.onMove],
                        ['pointerup', WebTouch.onUp], ['pointercancel', WebTouch.onUp]];
       listeners.forEach(function(l) { canvas.addEventListener(l[0], l[1]); });
+      Module['moveView'] = WebTouch.moveView;
       WebWindow.onStop.push(function() {
         WebTouch.stopTimer();
         listeners.forEach(function(l) { canvas.removeEventListener(l[0], l[1]); });

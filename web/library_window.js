@@ -79,6 +79,16 @@ mergeInto(LibraryManager.library, {
       if (!WebLoop.stopped) GLUT.onKeyup(event);
     },
 
+    // The program's scene and view as view_facts.cpp gives them, for the
+    // page's words.
+    viewFacts: function() {
+      var at = _webViewFacts() >> 2;
+      var f = Array.prototype.slice.call(HEAPF32.subarray(at, at + 15));
+      return {spheres: f[0], running: f[1] !== 0, radius: f[2], turnRadius: f[3],
+              straight: f[4], speed: f[5], rotations: [[f[6], f[7], f[8]], [f[9], f[10], f[11]]],
+              zoom: f[12], panX: f[13], panY: f[14]};
+    },
+
     // The program's window is the canvas's box on the screen in device
     // pixels: its CSS size times the device pixel ratio, rounded, so that
     // the picture is as sharp as the screen. When that changes (another
@@ -131,10 +141,32 @@ mergeInto(LibraryManager.library, {
       event.preventDefault();
     },
 
-    // GLUT's listeners on the window, as glutInit adds them.
+    // The program's keys come from the picture alone, while it has the
+    // keyboard focus: elsewhere on the page keys do what they do on any page
+    // (Tab moves on, Space and Enter press the focused button). GLUT listens
+    // on the whole window; here the canvas does. Tab is never the program's,
+    // so that it leaves the picture as it leaves anything else on the web.
+    onKeydown: function(event) {
+      if (event.key !== 'Tab') GLUT.onKeydown(event);
+    },
+    onKeyup: function(event) {
+      if (event.key !== 'Tab') GLUT.onKeyup(event);
+    },
+    listenToKeys: function() {
+      var canvas = Module['canvas'];
+      window.removeEventListener('keydown', GLUT.onKeydown, true);
+      window.removeEventListener('keyup', GLUT.onKeyup, true);
+      canvas.addEventListener('keydown', WebWindow.onKeydown);
+      canvas.addEventListener('keyup', WebWindow.onKeyup);
+      WebWindow.onStop.push(function() {
+        canvas.removeEventListener('keydown', WebWindow.onKeydown);
+        canvas.removeEventListener('keyup', WebWindow.onKeyup);
+      });
+    },
+
+    // GLUT's listeners on the window, as glutInit adds them, but the keys'.
     glutListeners: function() {
-      return [['keydown', GLUT.onKeydown], ['keyup', GLUT.onKeyup],
-              ['mousemove', GLUT.onMousemove], ['mousedown', GLUT.onMouseButtonDown],
+      return [['mousemove', GLUT.onMousemove], ['mousedown', GLUT.onMouseButtonDown],
               ['mouseup', GLUT.onMouseButtonUp], ['mousewheel', GLUT.onMouseWheel],
               ['DOMMouseScroll', GLUT.onMouseWheel], ['touchmove', GLUT.touchHandler],
               ['touchstart', GLUT.touchHandler], ['touchend', GLUT.touchHandler]];
@@ -148,8 +180,10 @@ mergeInto(LibraryManager.library, {
     GLUT.onMousemove = WebWindow.onMouseMove;
     window.addEventListener('mousemove', GLUT.onMousemove, true);
     Module['canvas'].addEventListener('contextmenu', WebWindow.noContextMenu);
+    WebWindow.listenToKeys();
     WebTouch.install();
     Module['pressKey'] = WebWindow.pressKey;
+    Module['viewFacts'] = WebWindow.viewFacts;
     WebWindow.watchSize();
     // A new GL context's current normal is (0, 0, 1). The GL emulation takes
     // the normal of vertices given without one (the track's outline) from

@@ -31,6 +31,12 @@ struct BrowserStart {
     // A heap that its web process keeps from one frame to the next, for
     // measuring frame rates: see the backends that need it.
     bool steadyHeap = false;
+    // The system's setting for less motion, as a user sets it: pages see
+    // prefers-reduced-motion: reduce.
+    bool reducedMotion = false;
+    // A finger as the only pointer, as on a phone: pages see pointer: coarse
+    // (BrowserBackend::coarsePointerSetting).
+    bool coarsePointer = false;
     // More of the browser's environment, NAME=VALUE each.
     std::vector<std::string> environment;
 };
@@ -75,6 +81,9 @@ struct BrowserBackend {
     const char *touchControl;
     // Whether its touch input can cancel touches (TouchGesture::cancel).
     bool cancelsTouch;
+    // Whether it can be told that a finger is the only pointer
+    // (BrowserStart::coarsePointer).
+    bool coarsePointerSetting;
 
     // Starts the browser as BrowserStart says (its processes through
     // system/processes.h's startTied, its control when asked for). Returns
@@ -88,6 +97,11 @@ struct BrowserBackend {
                      std::string &problem);
     // Opens `address` in the page's place; returns once the browser has taken it.
     bool (*navigate)(PageControl &control, const std::string &address, std::string &problem);
+    // Sends one command of the control's own protocol (DevTools', WebDriver's)
+    // with its parameters, for what only that protocol offers, such as the
+    // accessibility tree, and gives its result.
+    bool (*call)(PageControl &control, const std::string &command, const nlohmann::json &params,
+                 nlohmann::json &result, std::string &problem);
     // Sends the gesture frame by frame in real time, and returns once the
     // browser has taken the last frame, every finger up whatever happened.
     // nullptr where the browser has no touch input.

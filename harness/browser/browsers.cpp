@@ -50,6 +50,10 @@ bool startBrowser(RunningBrowser &b, BrowserKind kind, const BrowserStart &s,
             std::string(kind->name) + " cannot be started at a scale of " + scaleText(s.scale);
         return false;
     }
+    if (s.coarsePointer && !kind->coarsePointerSetting) {
+        problem = std::string(kind->name) + " cannot be started with a coarse pointer";
+        return false;
+    }
     if (!s.webgl && !browserCanTurnWebGLOff(kind)) {
         problem = std::string(kind->name) + " cannot be started without WebGL";
         return false;

@@ -37,6 +37,12 @@ bool navigatePage(RunningBrowser &b, const std::string &address, std::string &pr
     return c && b.kind->navigate(*c, address, problem);
 }
 
+bool controlCall(RunningBrowser &b, const std::string &command, const json &params, json &result,
+                 std::string &problem) {
+    PageControl *c = control(b, problem);
+    return c && b.kind->call(*c, command, params, result, problem);
+}
+
 bool elementRect(RunningBrowser &b, const std::string &selector, ViewportRect &rect,
                  std::string &problem) {
     const std::string script = "const r = document.querySelector(" + json(selector).dump() +

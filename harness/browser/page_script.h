@@ -20,6 +20,10 @@ bool pageScript(RunningBrowser &b, const std::string &body, nlohmann::json &valu
                 std::string &problem);
 // Opens `address` in the page's place. Returns false with a problem.
 bool navigatePage(RunningBrowser &b, const std::string &address, std::string &problem);
+// Sends one command of the browser's own control protocol (BrowserBackend::
+// call) and gives its result. Returns false with a problem.
+bool controlCall(RunningBrowser &b, const std::string &command, const nlohmann::json &params,
+                 nlohmann::json &result, std::string &problem);
 
 // A rectangle in CSS pixels of the viewport.
 struct ViewportRect {

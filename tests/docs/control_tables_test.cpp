@@ -132,12 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
         Drift{"ReadmeRowGone", "README.md", "| Escape | quit (exit status 0) |\n", ""},
         Drift{"ReadmeTouchRowChanged", "README.md", "| tap on the picture |", "| double tap |"},
         Drift{"ReadmeTouchGone", "README.md", "## Touch", "## Gestures"},
-        Drift{"PageAmount", "web/shell.html", "spheres 1 % larger", "spheres 5 % larger"},
+        Drift{"PageAmount", "web/shell.html", "<td>spheres 1 % larger / smaller</td>",
+              "<td>spheres 5 % larger / smaller</td>"},
         Drift{"PageAltStep", "web/shell.html", "the same by 10 degrees", "the same by 15 degrees"},
         Drift{"PageKeyGone", "web/shell.html",
-              "data-key=\"v\">v</button> / <button type=\"button\" class=\"key\" "
-              "data-key=\"V\" data-mods=\"shift\">V</button>",
-              "data-key=\"v\">v</button>"},
+              "data-key=\"v\" aria-label=\"v: speed 1 % higher\">v</button> / <button "
+              "type=\"button\" class=\"key\" data-key=\"V\" data-mods=\"shift\" "
+              "aria-label=\"Shift + V: speed 1 % lower\">V</button>",
+              "data-key=\"v\" aria-label=\"v: speed 1 % higher\">v</button>"},
         Drift{"PageUnknownKey", "web/shell.html", ">Esc</button>",
               ">Esc</button> <button type=\"button\" class=\"key\" data-key=\"F1\">F1</button>"},
         Drift{"PageDragRenamed", "web/shell.html", "<td>Alt + drag</td>", "<td>Meta + drag</td>"},

@@ -75,7 +75,9 @@ struct PageOptions {
     // touch input (harness/browser/page_script.h, touch.h): Chromium's
     // DevTools pipe, Firefox's Marionette; Epiphany has none.
     bool control = false;
-    double scale = 1;                                   // device pixels per CSS pixel
+    bool reducedMotion = false; // the system asks for less motion (BrowserStart)
+    bool coarsePointer = false; // a finger as the only pointer (BrowserStart)
+    double scale = 1;           // device pixels per CSS pixel
     int width = BROWSER_WIDTH, height = BROWSER_HEIGHT; // the window, in screen pixels
 };
 

@@ -43,6 +43,13 @@ Places placesOf(const std::string &query) {
         const size_t equals = field.find('=');
         if (equals == std::string::npos) continue;
         const std::string name = urlDecoded(field.substr(0, equals));
+        if (name == "focus" || name == "words" || name == "heard") {
+            const std::string value = urlDecoded(field.substr(equals + 1));
+            (name == "focus"   ? places.focus
+             : name == "words" ? places.words
+                               : places.heard) = value;
+            continue;
+        }
         std::istringstream values(field.substr(equals + 1));
         std::vector<double> v;
         std::string value;

@@ -23,7 +23,12 @@ struct Places {
     double viewWidth = 0, viewHeight = 0; // the window's view, CSS pixels
     double pageWidth = 0;                 // the page's width: wider than the view means it scrolls
     std::map<std::string, CssBox>
-        boxes; // "canvas", "fullscreen", and each key's, e.g. "ctrl+PageUp"
+        boxes; // "canvas", "fullscreen", the other buttons' ids and each key's, e.g. "ctrl+PageUp"
+    // What has the keyboard: "canvas", a button's id or key name as in
+    // `boxes`, or "none" when the page does not have it or nothing on it does.
+    std::string focus;
+    std::string words; // the picture in words, as the page shows them beside it
+    std::string heard; // the last words said of a change (the polite live region)
 };
 
 // The page opened with "?places".

@@ -58,6 +58,10 @@ std::vector<std::string> chromiumWords(const BrowserStart &s) {
         words.push_back("--test-type");
     }
     if (!s.webgl) words.push_back("--disable-webgl");
+    if (s.reducedMotion) words.push_back("--force-prefers-reduced-motion");
+    // Blink's pointer types: 2 is coarse.
+    if (s.coarsePointer)
+        words.push_back("--blink-settings=primaryPointerType=2,availablePointerTypes=2");
     // The DevTools protocol on descriptors 3 and 4.
     if (s.control) words.push_back("--remote-debugging-pipe");
     // An application window: the page with no tabs or address bar.
@@ -114,6 +118,14 @@ bool evaluate(PageControl &control, const std::string &body, json &value, std::s
     }
     value = result["result"].value("value", json());
     return true;
+}
+
+bool call(PageControl &control, const std::string &command, const json &params, json &result,
+          std::string &problem) {
+    DevToolsPipe *pipe = attached(control, problem);
+    if (!pipe) return false;
+    result = devToolsCall(*pipe, command, params, pipe->session, REPLY_SECONDS, problem);
+    return !result.is_null();
 }
 
 bool navigate(PageControl &control, const std::string &address, std::string &problem) {
@@ -208,9 +220,11 @@ const BrowserBackend CHROMIUM_BACKEND = {
     true, // --disable-webgl
     "Chromium's DevTools protocol",
     true,
+    true, // Blink's pointer type settings
     start,
     evaluate,
     navigate,
+    call,
     touch,
 };
 

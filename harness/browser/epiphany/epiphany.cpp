@@ -49,6 +49,12 @@ bool start(RunningBrowser &b, const BrowserStart &s, std::string &problem) {
         problem = "cannot write Epiphany's settings in " + config;
         return false;
     }
+    // GTK's setting for less motion, which WebKit gives its pages.
+    if (s.reducedMotion &&
+        !writeFile(config + "/gtk-3.0/settings.ini", "[Settings]\ngtk-enable-animations=false\n")) {
+        problem = "cannot write GTK's settings in " + config;
+        return false;
+    }
     command.env.push_back("GSETTINGS_BACKEND=keyfile");
     // WebKit's web processes run in a bubblewrap sandbox, which a container
     // cannot give them.
@@ -75,11 +81,14 @@ bool start(RunningBrowser &b, const BrowserStart &s, std::string &problem) {
 extern const BrowserBackend EPIPHANY_BACKEND;
 const BrowserBackend EPIPHANY_BACKEND = {
     "epiphany",
-    "",    // the page's title
-    true,  // the page in a tab
-    true,  // GTK's window scale, a whole number
-    false, // no setting turns WebGL off
-    nullptr,    false, start, nullptr, nullptr, nullptr,
+    "",      // the page's title
+    true,    // the page in a tab
+    true,    // GTK's window scale, a whole number
+    false,   // no setting turns WebGL off
+    nullptr, // no remote control
+    false,
+    false, // WebKitGTK takes a coarse pointer from a touch screen, which the X server has not
+    start,      nullptr, nullptr, nullptr, nullptr,
 };
 
 } // namespace harness

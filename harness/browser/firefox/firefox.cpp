@@ -80,6 +80,11 @@ bool start(RunningBrowser &b, const BrowserStart &s, std::string &problem) {
         prefs += "// A screen of this many device pixels per CSS pixel.\n"
                  "user_pref(\"layout.css.devPixelsPerPx\", \"" +
                  scaleText(s.scale) + "\");\n";
+    if (s.coarsePointer)
+        prefs += "// A finger as the only pointer (1: coarse).\n"
+                 "user_pref(\"ui.primaryPointerCapabilities\", 1);\n"
+                 "user_pref(\"ui.allPointerCapabilities\", 1);\n";
+    if (s.reducedMotion) prefs += "// Less motion.\nuser_pref(\"ui.prefersReducedMotion\", 1);\n";
     // Marionette on a port Firefox chooses and writes to the profile.
     if (s.control)
         prefs += std::string("// Marionette, on a port of its choice.\n") + MARIONETTE_ANY_PORT;
@@ -135,6 +140,12 @@ bool evaluate(PageControl &control, const std::string &body, json &value, std::s
     return m && marionetteCall(*m, "WebDriver:ExecuteScript",
                                {{"script", body}, {"args", json::array()}}, REPLY_SECONDS, value,
                                problem);
+}
+
+bool call(PageControl &control, const std::string &command, const json &params, json &result,
+          std::string &problem) {
+    Marionette *m = connected(control, problem);
+    return m && marionetteCall(*m, command, params, REPLY_SECONDS, result, problem);
 }
 
 bool navigate(PageControl &control, const std::string &address, std::string &problem) {
@@ -242,9 +253,11 @@ const BrowserBackend FIREFOX_BACKEND = {
     true, // webgl.disabled
     "Firefox's Marionette",
     false, // WebDriver's actions can only lift a finger
+    true,  // ui.primaryPointerCapabilities
     start,
     evaluate,
     navigate,
+    call,
     touch,
 };
 

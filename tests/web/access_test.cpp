@@ -1,0 +1,397 @@
+// The page as people meet it who use the keyboard alone, one pointer or
+// finger, a screen reader's words, or less motion: real key events walk the
+// page with Tab and press its buttons with Space and Enter; the zoom and pan
+// buttons are judged by the picture against the drags they stand for; the
+// words beside the picture, and those said after a change, against what
+// was done; and the system's setting for less motion set as a user sets it.
+// What has the keyboard and what the page says come from the page's own
+// reports ("?places", places.h), which every browser sends alike.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "browser.h"
+#include "places.h"
+#include "support/app.h"
+#include "touch.h"
+
+using harness::nap;
+
+namespace {
+
+// Every control the keyboard reaches, in the order Tab reaches them, by the
+// names the page reports (places.h): the picture, the zoom and pan buttons,
+// the full-screen control, then the keys' buttons row by row.
+const std::vector<std::string> TAB_ORDER = {"canvas",
+                                            "zoom-in",
+                                            "zoom-out",
+                                            "pan-left",
+                                            "pan-right",
+                                            "pan-up",
+                                            "pan-down",
+                                            "fullscreen",
+                                            " ",
+                                            "shift++",
+                                            "-",
+                                            "a",
+                                            "shift+A",
+                                            "d",
+                                            "shift+D",
+                                            "r",
+                                            "shift+R",
+                                            "v",
+                                            "shift+V",
+                                            "x",
+                                            "y",
+                                            "z",
+                                            "shift+X",
+                                            "shift+Y",
+                                            "shift+Z",
+                                            "ArrowLeft",
+                                            "ArrowRight",
+                                            "ArrowUp",
+                                            "ArrowDown",
+                                            "PageUp",
+                                            "PageDown",
+                                            "alt+ArrowLeft",
+                                            "alt+ArrowRight",
+                                            "alt+ArrowUp",
+                                            "alt+ArrowDown",
+                                            "alt+PageUp",
+                                            "alt+PageDown",
+                                            "ctrl+ArrowLeft",
+                                            "ctrl+ArrowRight",
+                                            "ctrl+ArrowUp",
+                                            "ctrl+ArrowDown",
+                                            "ctrl+PageUp",
+                                            "ctrl+PageDown",
+                                            "Escape"};
+
+// Waits until the page reports `what` as true of its latest report, and
+// returns that report; fails the test with the last one seen otherwise.
+Places waitForReport(const Browser &b, const std::function<bool(const Places &)> &what,
+                     const std::string &expected, double seconds = 10) {
+    Places places;
+    const bool seen = waitUntil(
+        [&] {
+            places = latestPlaces(b);
+            return places.ratio > 0 && what(places);
+        },
+        seconds);
+    EXPECT_TRUE(seen) << "the page never reported " << expected << "; its last report: focus \""
+                      << places.focus << "\", words \"" << places.words << "\", heard \""
+                      << places.heard << "\"";
+    return places;
+}
+
+Places waitForFocus(const Browser &b, const std::string &name) {
+    return waitForReport(
+        b, [&](const Places &p) { return p.focus == name; }, "the focus on \"" + name + "\"");
+}
+
+Places waitForWords(const Browser &b, const std::string &part) {
+    return waitForReport(
+        b, [&](const Places &p) { return p.words.find(part) != std::string::npos; },
+        "words with \"" + part + "\"");
+}
+
+Places waitForHeard(const Browser &b, const std::string &said) {
+    return waitForReport(
+        b, [&](const Places &p) { return p.heard == said; }, "\"" + said + "\" said");
+}
+
+// Whether the picture's frame in the window has the colour `rgb`: a pixel of
+// its left edge, which is 3 CSS pixels wide.
+using Colour = std::array<uint8_t, 3>;
+bool frameIs(const App &app, const Colour &rgb) {
+    const Picture window = captureWindow(app);
+    if (window.empty()) return false;
+    const uint8_t *c = window.at(app.areaX - 2, app.areaY + app.areaHeight / 2);
+    return Colour{c[0], c[1], c[2]} == rgb;
+}
+
+const Colour FRAME{0x5b, 0x71, 0x86}, FOCUS_FRAME{0x9c, 0xc3, 0xe6};
+
+struct WebKeyboard : WebBrowser {};
+INSTANTIATE_TEST_SUITE_P(Http, WebKeyboard, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
+                         pageSetupName);
+
+// From the top of the page, Tab reaches the picture, every control and then
+// leaves the page; Shift+Tab walks the same way back and out at the top.
+// The program's keys act on the picture only; Space and Enter on a key's
+// button give the program that key once, on a zoom button one step.
+TEST_P(WebKeyboard, TabWalksThroughEveryControlAndOutAndKeysActOnThePictureOnly) {
+    PageOptions options = withPlaces();
+    options.click = false;
+    ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), options));
+    waitForWords(browser, "40 spheres running");
+    // A click on the page's margin, above and left of the picture, gives
+    // the page the keyboard with nothing of it focused.
+    drive(app, -8, -8, "click 1");
+    waitForFocus(browser, "none");
+    EXPECT_TRUE(frameIs(app, FRAME)) << "the frame is not the plain one";
+
+    // A letter with nothing focused is nobody's: only the second "a", on the
+    // picture, makes the spheres 1 % larger.
+    key(app, "a");
+    key(app, "Tab");
+    waitForFocus(browser, "canvas");
+    EXPECT_TRUE(waitUntil([&] { return frameIs(app, FOCUS_FRAME); }, 10))
+        << "the picture has the keyboard and its frame does not show it";
+    key(app, "a");
+    waitForWords(browser, "Spheres of radius 1.01.");
+
+    for (size_t i = 1; i < TAB_ORDER.size(); ++i) {
+        const std::string &name = TAB_ORDER[i];
+        SCOPED_TRACE(name);
+        key(app, "Tab");
+        waitForFocus(browser, name);
+        if (HasFailure()) return;
+        if (name == "zoom-in") {
+            EXPECT_TRUE(waitUntil([&] { return frameIs(app, FRAME); }, 10))
+                << "the frame shows a focus the picture lost";
+            // The program's keys are not heard on a button; Enter presses it,
+            // one step: 110 %.
+            key(app, "a");
+            key(app, "Return");
+            const Places p = waitForWords(browser, "Zoom 110 %.");
+            EXPECT_NE(p.words.find("Spheres of radius 1.01."), std::string::npos) << p.words;
+        } else if (name == "a") {
+            key(app, "space"); // 1.01 * 1.01: once
+            waitForWords(browser, "Spheres of radius 1.02.");
+        } else if (name == " ") {
+            key(app, "space");
+            waitForWords(browser, "40 spheres paused");
+        } else if (name == "shift++") {
+            key(app, "Return");
+            waitForWords(browser, "41 spheres paused");
+        } else if (name == "-") {
+            key(app, "Return");
+            waitForWords(browser, "40 spheres paused");
+        }
+    }
+    // Past the last control the keyboard leaves the page, or, in Chromium's
+    // application window, which has nothing else to take it, comes round to
+    // the top.
+    key(app, "Tab");
+    waitForReport(
+        browser, [](const Places &p) { return p.focus == "none" || p.focus == "canvas"; },
+        "the focus gone from the last control");
+    if (HasFailure()) return;
+
+    // Back from outside the page, Epiphany's Shift+Tab passes two stops of
+    // its own window (the last has its view of the page, with nothing of
+    // the page focused) before it reaches the last control.
+    if (GetParam().browser == knownBrowser("epiphany")) key(app, "shift+Tab shift+Tab");
+    for (size_t i = TAB_ORDER.size(); i-- > 0;) {
+        SCOPED_TRACE(TAB_ORDER[i]);
+        key(app, "shift+Tab");
+        waitForFocus(browser, TAB_ORDER[i]);
+        if (HasFailure()) return;
+    }
+    key(app, "shift+Tab");
+    waitForReport(
+        browser, [](const Places &p) { return p.focus == "none" || p.focus == "Escape"; },
+        "the focus gone from the picture");
+    // The words said once things settled name the last change.
+    EXPECT_EQ(latestPlaces(browser).heard, "Spheres of radius 1.02.");
+}
+
+// The zoom and pan buttons: each is the drag it stands for, a Ctrl drag of
+// 24 pixels (10 %) or an Alt drag of 10 CSS pixels, so the opposite drag of
+// the mouse brings back the picture from before, exactly. Pressed by the
+// mouse, by a finger, and by the keyboard.
+struct MoveCase {
+    const char *button;
+    const char *modifiers; // of the drag that undoes it
+    int dx, dy;
+    const char *words; // of the view after the button
+};
+const MoveCase MOVES[] = {
+    {"zoom-in", "ctrl", 0, -24, "Zoom 110 %."}, {"zoom-out", "ctrl", 0, 24, "Zoom 91 %."},
+    {"pan-left", "alt", 10, 0, "Moved left."},  {"pan-right", "alt", -10, 0, "Moved right."},
+    {"pan-up", "alt", 0, 10, "Moved up."},      {"pan-down", "alt", 0, -10, "Moved down."},
+};
+
+enum PressBy { MOUSE, FINGER, KEYBOARD };
+
+// How many pixels of two pictures of one size differ by more than a little.
+int differentPixels(const Picture &a, const Picture &b) {
+    int n = 0;
+    for (int y = 0; y < a.height && y < b.height; ++y)
+        for (int x = 0; x < a.width && x < b.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(a.at(x, y)[c] - b.at(x, y)[c]) > 8) {
+                    ++n;
+                    break;
+                }
+    return n;
+}
+
+struct WebMoves : WebBrowser {};
+INSTANTIATE_TEST_SUITE_P(Http, WebMoves, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
+                         pageSetupName);
+
+TEST_P(WebMoves, EachButtonIsItsDragByMouseFingerAndKeyboard) {
+    ASSERT_NO_FATAL_FAILURE(openTouchPage(browser, GetParam(), withPlaces()));
+    waitForFocus(browser, "canvas");
+    key(app, "space");
+    waitForWords(browser, "40 spheres paused");
+    const Picture start = waitUntilPictureSettles(app);
+    const Places places = latestPlaces(browser);
+    for (PressBy by : {MOUSE, FINGER, KEYBOARD})
+        for (size_t i = 0; i < std::size(MOVES); ++i) {
+            const MoveCase &m = MOVES[i];
+            SCOPED_TRACE(std::string(m.button) + (by == MOUSE    ? " by mouse"
+                                                  : by == FINGER ? " by finger"
+                                                                 : " by keyboard"));
+            if (by == MOUSE) {
+                clickButton(browser, places, m.button);
+            } else if (by == FINGER) {
+                ASSERT_TRUE(places.boxes.count(m.button));
+                const CssBox &box = places.boxes.at(m.button);
+                TouchGesture tap;
+                tap.frames = {{{{1, box.x + box.width / 2, box.y + box.height / 2}}, 0.05}, {}};
+                touch(browser, tap);
+            } else {
+                // From the picture, Tab reaches the button; Space presses it.
+                for (size_t n = 0; n <= i; ++n)
+                    key(app, "Tab");
+                waitForFocus(browser, m.button);
+                key(app, "space");
+            }
+            waitForWords(browser, m.words);
+            const Picture moved = waitUntilPictureSettles(app);
+            EXPECT_GT(differentPixels(moved, start), 300) << "the picture hardly changed";
+            // A mouse or a finger on the button leaves the keyboard with the
+            // picture; after the keyboard, the drag gives it back.
+            if (by != KEYBOARD) {
+                EXPECT_EQ(latestPlaces(browser).focus, "canvas");
+            }
+            drag(app, m.modifiers, 150, 75, m.dx, m.dy);
+            waitForWords(browser, "Zoom 100 %. Centred.");
+            // Undone but for the last bit of a float: a 10 % zoom or a 10
+            // pixel pan left over moves thousands of pixels, and the
+            // drag's several steps multiply the zoom back to within 1e-7
+            // of 1, which may move an edge pixel or two.
+            EXPECT_LE(differentPixels(waitUntilPictureSettles(app), start), 20)
+                << "the opposite drag did not undo it";
+            waitForFocus(browser, "canvas");
+            if (HasFailure()) return;
+        }
+}
+
+// A button held repeats its step, as a held key does, and stops when let go.
+TEST_P(WebMoves, AHeldButtonRepeatsUntilLetGo) {
+    ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), withPlaces()));
+    key(app, "space");
+    const Places places = waitForWords(browser, "40 spheres paused");
+    ASSERT_TRUE(places.boxes.count("zoom-in"));
+    const CssBox &box = places.boxes.at("zoom-in"), &canvas = places.boxes.at("canvas");
+    const int x = int(std::lround(box.x + box.width / 2 - canvas.x));
+    const int y = int(std::lround(box.y + box.height / 2 - canvas.y));
+    const auto zoom = [](const Places &p) {
+        const size_t at = p.words.find("Zoom ");
+        return at == std::string::npos ? 0 : std::atoi(p.words.c_str() + at + 5);
+    };
+    drive(app, x, y, "mousedown 1");
+    // 1.0998 to the 5th power: 161 %, five steps.
+    waitForReport(
+        browser, [&](const Places &p) { return zoom(p) >= 161; }, "a zoom of 161 % or more");
+    xdotool("mouseup 1");
+    // Once let go, the picture stands still, and the words with it.
+    const Picture still = waitUntilPictureSettles(app);
+    const int let = zoom(latestPlaces(browser));
+    EXPECT_GE(let, 161);
+    nap(1); // two of the page's ticks
+    EXPECT_EQ(zoom(latestPlaces(browser)), let);
+    EXPECT_EQ(capture(app), still);
+}
+
+// The words beside the picture and those said after a change follow the
+// program: a sphere more, a pause, a preset view, a key's small turn, a
+// zoom by a drag; nothing is said while the spheres simply run.
+struct WebWords : WebBrowser {};
+INSTANTIATE_TEST_SUITE_P(Http, WebWords, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
+                         pageSetupName);
+
+TEST_P(WebWords, FollowWhatWasDoneAndSayNothingWhileTheSpheresRun) {
+    ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), withPlaces()));
+    const Places first = waitForWords(browser, "40 spheres running");
+    EXPECT_NE(first.words.find("Seen from above. The straights across. Zoom 100 %. Centred."),
+              std::string::npos)
+        << first.words;
+    EXPECT_EQ(first.heard, "");
+
+    key(app, "plus");
+    waitForHeard(browser, "41 spheres running.");
+    key(app, "space");
+    waitForHeard(browser, "41 spheres paused.");
+    key(app, "ctrl+Right");
+    waitForHeard(browser, "Turned over, seen from below.");
+    key(app, "x");
+    waitForHeard(browser, "Turned.");
+    // A held key is heard once, when it settles: ten "a" make 1.1046.
+    keyRepeated(app, "a", 10, 20);
+    waitForHeard(browser, "Spheres of radius 1.1.");
+    drag(app, "ctrl", 150, 40, 0, 24);
+    waitForHeard(browser, "Zoom 110 %.");
+    clickButton(browser, latestPlaces(browser), "zoom-out");
+    waitForHeard(browser, "Zoom 100 %.");
+
+    // Running again: heard once, then nothing more while the spheres move.
+    key(app, "space");
+    const Places running = waitForHeard(browser, "41 spheres running.");
+    const size_t reports = everyPlacesReport(browser).size();
+    Picture p = capture(app);
+    for (int i = 0; i < 3; ++i) {
+        p = waitUntilPictureChanges(app, p);
+        ASSERT_FALSE(p.empty()) << "the spheres do not move";
+    }
+    nap(1); // two of the page's reports
+    const std::vector<Places> all = everyPlacesReport(browser);
+    for (size_t i = reports; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].heard, running.heard) << "said while the spheres ran";
+        EXPECT_EQ(all[i].words, running.words) << "the words changed while the spheres ran";
+    }
+}
+
+// Less motion, set as the user sets it: the page starts with the spheres
+// waiting on a still picture and says why and how to start them; its
+// button (or space on the picture) starts them, and the words go.
+struct WebLessMotion : WebBrowser {};
+INSTANTIATE_TEST_SUITE_P(Http, WebLessMotion, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
+                         pageSetupName);
+
+TEST_P(WebLessMotion, SpheresWaitUntilStarted) {
+    PageOptions options = withPlaces();
+    options.reducedMotion = true;
+    ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), options));
+    const Places paused = waitForWords(browser, "40 spheres paused");
+    ASSERT_TRUE(paused.boxes.count("play")) << "the page does not offer to start the spheres";
+    const Picture still = waitUntilPictureSettles(app);
+    nap(1);
+    EXPECT_EQ(capture(app), still) << "the spheres moved";
+    clickButton(browser, latestPlaces(browser), "play");
+    waitForWords(browser, "40 spheres running");
+    EXPECT_FALSE(waitUntilPictureChanges(app, still).empty()) << "the spheres did not start";
+    waitForReport(
+        browser, [](const Places &p) { return !p.boxes.count("play"); }, "the note gone");
+    key(app, "space");
+    waitForWords(browser, "40 spheres paused");
+}
+
+// And without the setting, the spheres run from the start, and the page
+// offers nothing to start them.
+TEST_P(WebLessMotion, WithoutTheSettingSpheresRun) {
+    ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), withPlaces()));
+    const Places running = waitForWords(browser, "40 spheres running");
+    EXPECT_FALSE(running.boxes.count("play"));
+    EXPECT_FALSE(waitUntilPictureChanges(app, capture(app)).empty());
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+// What the page says about the picture in words comes from here: the
+// program's own scene and view records, read and never written, so that the
+// words follow what the program draws, whatever changed it (a key, a button,
+// a drag, a finger). The page reads them through Module.viewFacts
+// (library_window.js).
+#include <emscripten.h>
+
+#include "scene/track.h"
+#include "view/view_state.h"
+
+extern "C" {
+
+// The facts, in this order: the number of spheres, whether they run (1 or
+// 0), the spheres' radius, the turns' radius, the straights' length, the
+// speed, the mouse rotations about x, y and z, the key rotations about x, y
+// and z (degrees, applied in that order, the keys' inside the mouse's), the
+// zoom, and the pan in x and y (world units).
+EMSCRIPTEN_KEEPALIVE const float *webViewFacts() {
+    static float facts[15];
+    const tavrolin::ViewState &v = tavrolin::viewState;
+    const float all[15] = {float(track.sphereCount),
+                           float(track.animating),
+                           track.sphereRadius,
+                           track.turnRadius,
+                           track.straightLength,
+                           track.speed,
+                           v.rotX,
+                           v.rotY,
+                           v.rotZ,
+                           v.keyRotX,
+                           v.keyRotY,
+                           v.keyRotZ,
+                           v.zoom,
+                           v.panX,
+                           v.panY};
+    for (int i = 0; i < 15; ++i)
+        facts[i] = all[i];
+    return facts;
+}
+
+} // extern "C"
