@@ -126,13 +126,13 @@ TEST_P(WebPage, KeysChangeTheSceneAsOnTheDesktop) {
             return;
         }
     }
-    EXPECT_EQ(pageText(app), text) << "the page scrolled";
+    EXPECT_TRUE(samePageText(pageText(app), text)) << "the page scrolled";
 
     // The mouse wheel over the page's text scrolls it.
     const Geometry g = geometry(app);
     xdotool("mousemove " + std::to_string(g.x + g.width - 100) + " " +
             std::to_string(g.y + g.height - 100) + " click --repeat 5 --delay 50 5");
-    EXPECT_TRUE(waitUntil([&] { return pageText(app) != text; }, 10))
+    EXPECT_TRUE(waitUntil([&] { return !samePageText(pageText(app), text); }, 10))
         << "the page does not scroll at all, so the keys could not have scrolled it";
 }
 

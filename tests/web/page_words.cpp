@@ -1,6 +1,7 @@
 #include "page_words.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 using harness::nap;
 using harness::now;
@@ -78,9 +79,18 @@ Picture pageText(const App &app) {
     return part;
 }
 
+bool samePageText(const Picture &a, const Picture &b) {
+    // A channel's change of more than this many levels is the page's.
+    const int redrawn = 16;
+    if (a.width != b.width || a.height != b.height || a.rgb.size() != b.rgb.size()) return false;
+    for (size_t i = 0; i < a.rgb.size(); ++i)
+        if (std::abs(int(a.rgb[i]) - int(b.rgb[i])) > redrawn) return false;
+    return true;
+}
+
 Picture settledPageText(const App &app) {
     Picture seen = pageText(app), previous;
-    for (const double deadline = now() + 10; seen != previous && now() < deadline;) {
+    for (const double deadline = now() + 10; !samePageText(seen, previous) && now() < deadline;) {
         nap(0.2);
         previous = seen;
         seen = pageText(app);
@@ -91,11 +101,11 @@ Picture settledPageText(const App &app) {
 std::string pageKeysScroll(const App &app) {
     const Picture text = settledPageText(app);
     key(app, "Next");
-    if (!waitUntil([&] { return pageText(app) != text; }, 10))
+    if (!waitUntil([&] { return !samePageText(pageText(app), text); }, 10))
         return "Page Down does not scroll the page";
     settledPageText(app);
     key(app, "Prior");
-    if (!waitUntil([&] { return pageText(app) == text; }, 10))
+    if (!waitUntil([&] { return samePageText(pageText(app), text); }, 10))
         return "Page Up does not scroll the page back";
     return "";
 }

@@ -26,6 +26,12 @@ std::string endedShown(const Picture &window, const App &app);
 // A 400 x 200 part of the page's text, from 100 pixels below the canvas
 // (below the frame rate), where the page's scrolling shows.
 Picture pageText(const App &app);
+// Whether two such parts show the page's text at the same place. Where the
+// page repaints near them (its words about the picture change with every
+// key), WebKit may draw a button's rounded corner again a few levels of grey
+// lighter or darker; text that moved by a pixel changes some pixels by far
+// more, from the text's colour to the background's.
+bool samePageText(const Picture &a, const Picture &b);
 // The same once it stands still: the page lays itself out again when the
 // program ends or fails, and scrolling may glide. Waits up to 10 seconds.
 Picture settledPageText(const App &app);
