@@ -187,21 +187,20 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
         }
         nap(0.1);
     }
-    // The keyboard goes to the program once the canvas is clicked. A click
-    // without a modifier changes nothing in the program. The picture's
-    // frame, where it has one, turns light once the page has taken the
-    // click: Epiphany may hand the page a key typed right after a click
-    // before the click itself.
-    if (!options.click) return;
+    if (options.click) clickPicture(b);
+}
+
+void clickPicture(Browser &b) {
+    App &app = b.app;
     const auto frameIs = [&](const uint8_t(&rgb)[3]) {
         const Picture window = captureWindow(app);
         if (window.empty() || app.areaX < 2) return false;
-        const uint8_t *c = window.at(app.areaX - 2, app.areaY + height / 2);
+        const uint8_t *c = window.at(app.areaX - 2, app.areaY + app.areaHeight / 2);
         return c[0] == rgb[0] && c[1] == rgb[1] && c[2] == rgb[2];
     };
     const uint8_t plain[3] = {0x5b, 0x71, 0x86}, keys[3] = {0x9c, 0xc3, 0xe6};
     const bool framed = frameIs(plain);
-    drive(app, width / 2, height / 2, "click 1");
+    drive(app, app.areaWidth / 2, app.areaHeight / 2, "click 1");
     if (framed) {
         ASSERT_TRUE(waitUntil([&] { return frameIs(keys); }, 10))
             << "the picture's frame does not show that the click gave it the keys";

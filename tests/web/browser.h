@@ -88,6 +88,12 @@ struct PageOptions {
 // window is there).
 // Everything started ends with the test process, however it ends.
 void openPage(Browser &b, const PageSetup &setup, const PageOptions &options = {});
+// Clicks the middle of the picture, which gives the program the keys (a
+// click without a modifier changes nothing in it), and where the picture has
+// its frame waits until the frame turns light: the page has taken the click.
+// Epiphany may hand the page a key typed right after a click before the
+// click itself.
+void clickPicture(Browser &b);
 // Fails the test at once if the page is served over http and the server
 // has ended.
 void expectServerRunning(Browser &b);

@@ -83,7 +83,7 @@ TEST_P(WebKeys, AfterTheEndTheBrowserHasItsKeysBack) {
             << "the spheres do not move after the reload";
         // As the page asks, a click on the picture gives it the keys again
         // (Firefox may leave them with its own window after a reload).
-        drive(app, 150, 75, "click 1");
+        ASSERT_NO_FATAL_FAILURE(clickPicture(browser));
     }
 }
 

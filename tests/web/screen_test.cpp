@@ -358,7 +358,7 @@ TEST_P(WebNarrow, PictureAndButtonsFitWithoutSidewaysScrolling) {
     ASSERT_NO_FATAL_FAILURE(waitForCanvas(browser, width, height));
     // The frame, before anything has the keys.
     EXPECT_EQ(frameRoundPicture(captureWindow(app), app, int(std::lround(3 * screen.scale))), "");
-    drive(app, width / 2, height / 2, "click 1");
+    ASSERT_NO_FATAL_FAILURE(clickPicture(browser));
     const Picture p = pauseConfirmedByExtraSphere(app, SPHERES);
     EXPECT_EQ(spheresOnTrack(p, SPHERES, R0, L0), "");
     const double phase = phaseFromDiscs(p, SPHERES);
