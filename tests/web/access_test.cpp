@@ -264,8 +264,15 @@ TEST_P(WebMoves, EachButtonIsItsDragByMouseFingerAndKeyboard) {
                 waitForFocus(browser, m.button);
                 key(app, "space");
             }
+            // The words follow the program's records, which change before
+            // the picture is drawn anew: on a busy machine the last picture
+            // can stand still for a while first. Each picture judged is the
+            // first settled one that shows the change.
             waitForWords(browser, m.words);
-            const Picture moved = waitUntilPictureSettles(app);
+            const Picture moved = waitUntilSettledPicturePasses(app, [&](const Picture &p) {
+                const int n = differentPixels(p, start);
+                return n > 300 ? "" : std::to_string(n) + " pixels changed";
+            });
             EXPECT_GT(differentPixels(moved, start), 300) << "the picture hardly changed";
             // A mouse or a finger on the button leaves the keyboard with the
             // picture; after the keyboard, the drag gives it back.
@@ -278,8 +285,11 @@ TEST_P(WebMoves, EachButtonIsItsDragByMouseFingerAndKeyboard) {
             // pixel pan left over moves thousands of pixels, and the
             // drag's several steps multiply the zoom back to within 1e-7
             // of 1, which may move an edge pixel or two.
-            EXPECT_LE(differentPixels(waitUntilPictureSettles(app), start), 20)
-                << "the opposite drag did not undo it";
+            const Picture undone = waitUntilSettledPicturePasses(app, [&](const Picture &p) {
+                const int n = differentPixels(p, start);
+                return n <= 20 ? "" : std::to_string(n) + " pixels still differ";
+            });
+            EXPECT_LE(differentPixels(undone, start), 20) << "the opposite drag did not undo it";
             waitForFocus(browser, "canvas");
             if (HasFailure()) return;
         }
