@@ -275,19 +275,6 @@ std::vector<AuditCase> auditCases() {
 struct WebAudit : BrowserTest, ::testing::WithParamInterface<AuditCase> {};
 INSTANTIATE_TEST_SUITE_P(Http, WebAudit, ::testing::ValuesIn(auditCases()), auditCaseName);
 
-std::string urlDecoded(const std::string &text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            out += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 TEST_P(WebAudit, AxeFindsNoViolationOnTheRunningPage) {
     const AuditCase &c = GetParam();
     ASSERT_TRUE(std::filesystem::exists(AXE))

@@ -9,8 +9,6 @@
 #include <sstream>
 #include <vector>
 
-namespace {
-
 std::string urlDecoded(const std::string &text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -23,8 +21,6 @@ std::string urlDecoded(const std::string &text) {
     }
     return out;
 }
-
-} // namespace
 
 PageOptions withPlaces() {
     PageOptions options;

@@ -31,6 +31,8 @@ struct Places {
     std::string heard; // the last words said of a change (the polite live region)
 };
 
+// A URL's query text with its %XX escapes decoded, as the server logs it.
+std::string urlDecoded(const std::string &text);
 // The page opened with "?places".
 PageOptions withPlaces();
 // The page's reports in the server's log, oldest first.
