@@ -71,28 +71,6 @@ const std::vector<std::string> TAB_ORDER = {"canvas",
                                             "ctrl+PageDown",
                                             "Escape"};
 
-// Waits until the page reports `what` as true of its latest report, and
-// returns that report; fails the test with the last one seen otherwise.
-Places waitForReport(const Browser &b, const std::function<bool(const Places &)> &what,
-                     const std::string &expected, double seconds = 10) {
-    Places places;
-    const bool seen = waitUntil(
-        [&] {
-            places = latestPlaces(b);
-            return places.ratio > 0 && what(places);
-        },
-        seconds);
-    EXPECT_TRUE(seen) << "the page never reported " << expected << "; its last report: focus \""
-                      << places.focus << "\", words \"" << places.words << "\", heard \""
-                      << places.heard << "\"";
-    return places;
-}
-
-Places waitForFocus(const Browser &b, const std::string &name) {
-    return waitForReport(
-        b, [&](const Places &p) { return p.focus == name; }, "the focus on \"" + name + "\"");
-}
-
 Places waitForWords(const Browser &b, const std::string &part) {
     return waitForReport(
         b, [&](const Places &p) { return p.words.find(part) != std::string::npos; },

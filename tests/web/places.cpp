@@ -95,6 +95,26 @@ Places placesWithCanvas(const Browser &b, int width, int height) {
     return places;
 }
 
+Places waitForReport(const Browser &b, const std::function<bool(const Places &)> &what,
+                     const std::string &expected, double seconds) {
+    Places places;
+    const bool seen = waitUntil(
+        [&] {
+            places = latestPlaces(b);
+            return places.ratio > 0 && what(places);
+        },
+        seconds);
+    EXPECT_TRUE(seen) << "the page never reported " << expected << "; its last report: focus \""
+                      << places.focus << "\", words \"" << places.words << "\", heard \""
+                      << places.heard << "\"";
+    return places;
+}
+
+Places waitForFocus(const Browser &b, const std::string &name) {
+    return waitForReport(
+        b, [&](const Places &p) { return p.focus == name; }, "the focus on \"" + name + "\"");
+}
+
 void clickButton(const Browser &b, const Places &places, const std::string &name) {
     ASSERT_TRUE(places.boxes.count(name)) << "the page shows no button " << name;
     const CssBox &button = places.boxes.at(name), &canvas = places.boxes.at("canvas");

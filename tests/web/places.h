@@ -5,6 +5,7 @@
 // has.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +43,12 @@ Places latestPlaces(const Browser &b);
 // Waits until the page has reported a layout in which the canvas has
 // `width` x `height` device pixels, and returns it.
 Places placesWithCanvas(const Browser &b, int width, int height);
+// Waits until the page's latest report has `what` true, and returns it;
+// fails the test, naming `expected` and the last report, otherwise.
+Places waitForReport(const Browser &b, const std::function<bool(const Places &)> &what,
+                     const std::string &expected, double seconds = 10);
+// Waits until the page reports that `name` (as in Places::focus) has the keyboard.
+Places waitForFocus(const Browser &b, const std::string &name);
 // Clicks the page's button `name` where the page shows it, in device
 // pixels from the canvas's corner (app's area).
 void clickButton(const Browser &b, const Places &places, const std::string &name);

@@ -183,7 +183,11 @@ TEST_P(WebFill, FillsTheWindowFromTheStartAndLeavingGivesThePageBack) {
     const int cut = int(std::lround(48 * places.ratio));
     app.areaY += cut;
     app.areaHeight -= cut;
+    // The picture filling the window shows no frame to tell that the click
+    // gave it the keys, so the page is asked; Epiphany may otherwise hand it
+    // the keys typed next before the click.
     drive(app, width / 2, height / 2 - cut, "click 1");
+    ASSERT_NO_FATAL_FAILURE(waitForFocus(browser, "canvas"));
     ASSERT_FALSE(pauseConfirmedByExtraSphere(app, SPHERES).empty());
     app.areaY -= cut;
     app.areaHeight += cut;
