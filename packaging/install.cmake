@@ -8,16 +8,35 @@ file(MAKE_DIRECTORY ${TAVROLIN_PACKAGING_OUT})
 # The manual page and the Debian changelog are installed gzipped at the
 # highest level, without the name and time stamp that would make two builds
 # of the same text differ.
+# The manual page's KEYS and MOUSE entries are written in from
+# docs/controls.tsv; build/packaging/tavrolin.6 is the page as installed.
 find_program(TAVROLIN_GZIP gzip REQUIRED)
 mark_as_advanced(TAVROLIN_GZIP)
+add_custom_command(
+  OUTPUT ${TAVROLIN_PACKAGING_OUT}/tavrolin.6
+  COMMAND ${CMAKE_COMMAND} -DCONTROLS=${PROJECT_SOURCE_DIR}/docs/controls.tsv
+          -DTEMPLATE=${CMAKE_CURRENT_LIST_DIR}/tavrolin.6.in
+          -DOUTPUT=${TAVROLIN_PACKAGING_OUT}/tavrolin.6 -DFORMAT=roff
+          -P ${PROJECT_SOURCE_DIR}/cmake/write_controls.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/controls.tsv ${CMAKE_CURRENT_LIST_DIR}/tavrolin.6.in
+          ${PROJECT_SOURCE_DIR}/cmake/write_controls.cmake
+  COMMENT "Writing the controls into the manual page"
+  VERBATIM)
 set(TAVROLIN_GZIPPED)
 foreach(name tavrolin.6 changelog.Debian)
   set(plain ${TAVROLIN_PACKAGING_OUT}/${name})
+  set(copy)
+  if(name STREQUAL "tavrolin.6")
+    set(from ${plain})
+  else()
+    set(from ${CMAKE_CURRENT_LIST_DIR}/${name})
+    set(copy COMMAND ${CMAKE_COMMAND} -E copy ${from} ${plain})
+  endif()
   add_custom_command(
     OUTPUT ${plain}.gz
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_LIST_DIR}/${name} ${plain}
-    COMMAND ${TAVROLIN_GZIP} -n -9 -f ${plain}
-    DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${name}
+    ${copy}
+    COMMAND ${TAVROLIN_GZIP} -n -9 -k -f ${plain}
+    DEPENDS ${from}
     COMMENT "Compressing ${name}"
     VERBATIM)
   list(APPEND TAVROLIN_GZIPPED ${plain}.gz)

@@ -1,22 +1,34 @@
-// The keys, drags and touch gestures are written once, in docs/controls.tsv;
-// the README, the page and the manual page must say the same. The checks run
-// on the files as they are, and on copies with one fault put in, which they
-// must find.
+// The keys, drags and touch gestures are written once, in docs/controls.tsv.
+// The README's tables, which people read as source, must say the same: the
+// check runs on the README as it is and on copies with one fault put in. The
+// page's tables and buttons and the manual page's entries are written from
+// the file by cmake/write_controls.cmake when they are built: it runs here on
+// the real templates, with the file as it is and with rows changed or
+// malformed.
 #include "control_tables.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace {
 
-std::string readSource(const std::string &path) {
-    std::ifstream in(std::string(TAVROLIN_SOURCE_DIR) + "/" + path);
+std::string readFile(const std::string &path) {
+    std::ifstream in(path);
     EXPECT_TRUE(in) << "cannot read " << path;
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string readSource(const std::string &path) {
+    return readFile(std::string(TAVROLIN_SOURCE_DIR) + "/" + path);
 }
 
 std::string joined(const std::vector<std::string> &faults) {
@@ -27,19 +39,19 @@ std::string joined(const std::vector<std::string> &faults) {
 }
 
 struct Sources {
+    std::string table;
     std::vector<Control> controls;
-    std::string readme, page, manual;
+    std::string readme;
 };
 
 const Sources &sources() {
     static Sources s = [] {
         Sources loaded;
         std::vector<std::string> faults;
-        loaded.controls = parseControls(readSource("docs/controls.tsv"), faults);
+        loaded.table = readSource("docs/controls.tsv");
+        loaded.controls = parseControls(loaded.table, faults);
         EXPECT_TRUE(faults.empty()) << joined(faults);
         loaded.readme = readSource("README.md");
-        loaded.page = readSource("web/shell.html");
-        loaded.manual = readSource("packaging/tavrolin.6");
         return loaded;
     }();
     return s;
@@ -55,6 +67,58 @@ std::string replaced(const std::string &text, const std::string &from, const std
     return text.substr(0, at) + to + text.substr(at + from.size());
 }
 
+bool contains(const std::string &text, const std::string &part) {
+    return text.find(part) != std::string::npos;
+}
+
+// A folder of the test's own, removed with it.
+class Written : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = std::string(TAVROLIN_TEST_TEMP) + "/controls-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override {
+        if (!HasFailure()) std::filesystem::remove_all(folder);
+    }
+
+    // Writes `table` into `templatePath` (from the sources) as `format`;
+    // returns what was written, or "" with the script's words in `messages`.
+    std::string write(const std::string &table, const std::string &templatePath,
+                      const std::string &format, std::string *messages = nullptr) {
+        const std::string tsv = folder + "/controls.tsv", out = folder + "/out." + format,
+                          log = folder + "/log";
+        std::filesystem::remove(out);
+        std::ofstream(tsv) << table;
+        const std::string command = std::string("'") + TAVROLIN_CMAKE + "' -DCONTROLS='" + tsv +
+                                    "' -DTEMPLATE='" + TAVROLIN_SOURCE_DIR + "/" + templatePath +
+                                    "' -DOUTPUT='" + out + "' -DFORMAT=" + format + " -P '" +
+                                    TAVROLIN_SOURCE_DIR + "/cmake/write_controls.cmake' >'" + log +
+                                    "' 2>&1";
+        const int status = std::system(command.c_str());
+        // CMake wraps its messages: one space for every run of white space.
+        std::string said;
+        for (const char c : readFile(log))
+            if (!std::isspace(static_cast<unsigned char>(c)))
+                said += c;
+            else if (!said.empty() && said.back() != ' ')
+                said += ' ';
+        if (messages) *messages = said;
+        if (status != 0) {
+            if (!messages) ADD_FAILURE() << "the controls were not written:\n" << said;
+            return "";
+        }
+        return readFile(out);
+    }
+    std::string page(const std::string &table) { return write(table, "web/shell.html", "html"); }
+    std::string manual(const std::string &table) {
+        return write(table, "packaging/tavrolin.6.in", "roff");
+    }
+
+    std::string folder;
+};
+
 } // namespace
 
 TEST(Controls, SourceHasEveryTable) {
@@ -68,11 +132,12 @@ TEST(Controls, SourceHasEveryTable) {
 
 TEST(Controls, MalformedSourceLinesAreFaults) {
     const char *lines[] = {
-        "key\tspace\tpause\tspace",            // four fields
-        "keys\tspace\tpause\tspace\t",         // no such table
-        "key\tspace\tpause\t\t",               // a key row without its key
-        "key\tF1\thelp\tF1\t",                 // no such key
-        "mouse\tMeta + drag\tnothing\t\tMeta", // no such modifier
+        "key\tspace\tpause\tspace\t\tyes",                 // six fields
+        "keys\tspace\tpause\tspace\t\tyes\tspace: pause",  // no such table
+        "key\tspace\tpause\t\t\tno\t",                     // a key row without its key
+        "key\tF1\thelp\tF1\t\tno\t",                       // no such key
+        "mouse\tMeta + drag\tnothing\t\tMeta\tno\t",       // no such modifier
+        "key\tspace\tpause\tspace\t\tmaybe\tspace: pause", // page neither yes nor no
     };
     for (const char *line : lines) {
         std::vector<std::string> faults;
@@ -86,20 +151,9 @@ TEST(Controls, ReadmeTablesAreTheSource) {
     EXPECT_TRUE(faults.empty()) << joined(faults);
 }
 
-TEST(Controls, PageTablesAgreeWithTheSource) {
-    auto faults = checkPage(sources().controls, sources().page);
-    EXPECT_TRUE(faults.empty()) << joined(faults);
-}
-
-TEST(Controls, ManualPageAgreesWithTheSource) {
-    auto faults = checkManual(sources().controls, sources().manual);
-    EXPECT_TRUE(faults.empty()) << joined(faults);
-}
-
-// One drift each, as an edit to one place alone would make it.
+// One drift each, as an edit to the README alone would make it.
 struct Drift {
     const char *name;
-    const char *file; // README.md, web/shell.html or packaging/tavrolin.6
     const char *from;
     const char *to;
 };
@@ -112,49 +166,141 @@ class ControlDrift : public testing::TestWithParam<Drift> {};
 
 TEST_P(ControlDrift, IsFound) {
     const Drift &d = GetParam();
-    const Sources &s = sources();
-    std::vector<std::string> faults;
-    std::string file = d.file;
-    if (file == "README.md")
-        faults = checkReadme(s.controls, replaced(s.readme, d.from, d.to));
-    else if (file == "web/shell.html")
-        faults = checkPage(s.controls, replaced(s.page, d.from, d.to));
-    else
-        faults = checkManual(s.controls, replaced(s.manual, d.from, d.to));
-    EXPECT_FALSE(faults.empty()) << d.file << " with \"" << d.from << "\" made \"" << d.to
+    const auto faults = checkReadme(sources().controls, replaced(sources().readme, d.from, d.to));
+    EXPECT_FALSE(faults.empty()) << "README.md with \"" << d.from << "\" made \"" << d.to
                                  << "\" passed the check";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, ControlDrift,
-    testing::Values(
-        Drift{"ReadmeAmount", "README.md", "| spheres 1 % larger", "| spheres 2 % larger"},
-        Drift{"ReadmeRowGone", "README.md", "| Escape | quit (exit status 0) |\n", ""},
-        Drift{"ReadmeTouchRowChanged", "README.md", "| tap on the picture |", "| double tap |"},
-        Drift{"ReadmeTouchGone", "README.md", "## Touch", "## Gestures"},
-        Drift{"PageAmount", "web/shell.html", "<td>spheres 1 % larger / smaller</td>",
-              "<td>spheres 5 % larger / smaller</td>"},
-        Drift{"PageAltStep", "web/shell.html", "the same by 10 degrees", "the same by 15 degrees"},
-        Drift{"PageKeyGone", "web/shell.html",
-              "data-key=\"v\" aria-label=\"v: speed 1 % higher\">v</button> / <button "
-              "type=\"button\" class=\"key\" data-key=\"V\" data-mods=\"shift\" "
-              "aria-label=\"Shift + V: speed 1 % lower\">V</button>",
-              "data-key=\"v\" aria-label=\"v: speed 1 % higher\">v</button>"},
-        Drift{"PageUnknownKey", "web/shell.html", ">Esc</button>",
-              ">Esc</button> <button type=\"button\" class=\"key\" data-key=\"F1\">F1</button>"},
-        Drift{"PageDragRenamed", "web/shell.html", "<td>Alt + drag</td>", "<td>Meta + drag</td>"},
-        Drift{"PageMenuGone", "web/shell.html", "<td>right button</td>", "<td>middle button</td>"},
-        // Put before the page's own tables, where the check meets it first.
-        Drift{"PageTouchRowUnknown", "web/shell.html", "<h1>Keys</h1>",
-              "<h1>Touch</h1>\n    <table><tr><th>gesture</th><th>effect</th></tr>\n"
-              "      <tr><td>three fingers</td><td>reset</td></tr></table>\n    <h1>Keys</h1>"},
-        Drift{"ManualAmount", "packaging/tavrolin.6", "Turn the model 2 degrees about its x axis",
-              "Turn the model 3 degrees about its x axis"},
-        Drift{"ManualZoomStep", "packaging/tavrolin.6", "by 2%\nfor every 5 pixels",
-              "by 2%\nfor every 10 pixels"},
-        Drift{"ManualAltStep", "packaging/tavrolin.6", "10 degrees.", "20 degrees."},
-        Drift{"ManualKeyGone", "packaging/tavrolin.6", ".BR v \", \" V\n", ".B v\n"},
-        Drift{"ManualMenuGone", "packaging/tavrolin.6", ".SS Right button", ".SS Middle button"},
-        Drift{"ManualDragGone", "packaging/tavrolin.6", ".B Ctrl+Alt\nNothing visible",
-              ".B Shift+Alt\nNothing visible"}),
+    testing::Values(Drift{"ReadmeAmount", "| spheres 1 % larger", "| spheres 2 % larger"},
+                    Drift{"ReadmeRowGone", "| Escape | quit (exit status 0) |\n", ""},
+                    Drift{"ReadmeTouchRowChanged", "| tap on the picture |", "| double tap |"},
+                    Drift{"ReadmeTouchGone", "## Touch", "## Gestures"}),
     [](const testing::TestParamInfo<Drift> &info) { return std::string(info.param.name); });
+
+// A row changed in the source changes the page and the manual page when
+// they are written, and the README's check fails until the README says the
+// same.
+TEST_F(Written, AChangedRowReachesThePageAndTheManualPageAndFailsTheReadmeUntilItAgrees) {
+    const std::string table =
+        replaced(replaced(sources().table, "spheres 1 % larger / smaller\ta A",
+                          "spheres 2 % larger / smaller\ta A"),
+                 "a: spheres 1 % larger", "a: spheres 2 % larger");
+    const std::string html = page(table), roff = manual(table);
+    EXPECT_TRUE(contains(html, "<td>spheres 2 % larger / smaller</td>")) << html;
+    EXPECT_TRUE(contains(html, "aria-label=\"a: spheres 2 % larger\">a</button>"));
+    EXPECT_FALSE(contains(html, "spheres 1 % larger"));
+    EXPECT_TRUE(contains(roff, ".B \"a / A\"\nSpheres 2\\ % larger / smaller.\n")) << roff;
+    EXPECT_FALSE(contains(roff, "Spheres 1"));
+
+    std::vector<std::string> faults;
+    const auto changed = parseControls(table, faults);
+    ASSERT_TRUE(faults.empty()) << joined(faults);
+    EXPECT_FALSE(checkReadme(changed, sources().readme).empty());
+    const std::string agreeing =
+        replaced(sources().readme, "| spheres 1 % larger", "| spheres 2 % larger");
+    EXPECT_TRUE(checkReadme(changed, agreeing).empty()) << joined(checkReadme(changed, agreeing));
+}
+
+// The page: a row it lists is a table row; a key row's keys are buttons that
+// give the program the key with the row's modifier, or Shift for the keys
+// typed with it, named as the row says; rows marked "no" are left out.
+TEST_F(Written, PageRowsAndButtonsFollowTheSource) {
+    const std::string html = page(sources().table);
+    ASSERT_FALSE(html.empty());
+    EXPECT_FALSE(contains(html, "@KEY_ROWS@") || contains(html, "@MOUSE_ROWS@") ||
+                 contains(html, "@TOUCH_ROWS@"));
+    size_t buttons = 0, rows = 0;
+    for (const Control &c : sources().controls)
+        if (c.onPage) {
+            rows++;
+            buttons += c.keys.size();
+        }
+    size_t buttonsWritten = 0, rowsWritten = 0;
+    for (size_t at = 0; (at = html.find("class=\"key\"", at)) != std::string::npos; ++at)
+        buttonsWritten++;
+    for (size_t at = 0; (at = html.find("<tr><td>", at)) != std::string::npos; ++at)
+        rowsWritten++;
+    EXPECT_EQ(buttonsWritten, buttons);
+    EXPECT_EQ(rowsWritten, rows);
+    const char *const expected[] = {
+        // a lower-case letter alone, the upper-case one with Shift, shown "a / A"
+        "<button type=\"button\" class=\"key\" data-key=\"a\" aria-label=\"a: spheres 1 % "
+        "larger\">a</button> / <button type=\"button\" class=\"key\" data-key=\"A\" "
+        "data-mods=\"shift\" aria-label=\"Shift + A: spheres 1 % smaller\">A</button>",
+        // + is typed with Shift; space is the key " "
+        "data-key=\"+\" data-mods=\"shift\" aria-label=\"+: one sphere more\">+</button>",
+        "data-key=\" \" aria-label=\"space: pause or resume the spheres\">space</button>",
+        // the row's modifier named before its keys, each key with it held
+        "<tr><td>Alt + <button type=\"button\" class=\"key\" data-key=\"ArrowLeft\" "
+        "data-mods=\"alt\" aria-label=\"Alt + Left arrow: turn about y by \xe2\x88\x92"
+        "10 degrees\">\xe2\x86\x90</button> <button",
+        "data-key=\"PageDown\" data-mods=\"ctrl\" aria-label=\"Ctrl + Page Down: preset view, "
+        "straight on\">Page Down</button></td><td>preset view: straight on</td></tr>",
+        "data-key=\"Escape\" aria-label=\"Esc: quit Tavrolin\">Esc</button>",
+        // mouse and touch rows, quotes written as HTML
+        "<tr><td>Alt + drag</td><td>pan: the picture follows the cursor pixel for pixel</td></tr>",
+        "<tr><td>right button</td><td>open the menu, whose one entry, &quot;Quitter&quot;, quits "
+        "(exit status 0)</td></tr>",
+        "<tr><td>tap on the picture</td><td>gives it the keys, as a click does</td></tr>",
+    };
+    for (const char *part : expected)
+        EXPECT_TRUE(contains(html, part)) << "the page has no " << part;
+    // Left out: what does nothing, and the 1-degree chords the plain keys show.
+    for (const char *part : {"data-key=\"Enter\"", "<td>Ctrl+Alt + drag</td>",
+                             "<td>drag without a modifier</td>", "the same turn by 1 degree"})
+        EXPECT_FALSE(contains(html, part)) << "the page has " << part;
+}
+
+// The manual page: every key and mouse row an entry, tagged with its input
+// in roff's words for the arrows and minus signs; no touch row.
+TEST_F(Written, ManualEntriesFollowTheSource) {
+    const std::string roff = manual(sources().table);
+    ASSERT_FALSE(roff.empty());
+    size_t entries = 0, rows = 0;
+    for (const Control &c : sources().controls)
+        if (c.table != "touch") rows++;
+    for (size_t at = 0; (at = roff.find(".TP\n.B \"", at)) != std::string::npos; ++at)
+        entries++;
+    EXPECT_EQ(entries, rows);
+    const char *const expected[] = {
+        ".B \"space\"\nPause / resume the animation.\n",
+        ".B \"\\(<- / \\(->\"\nTurn about y by \\-1 / +1 degree.\n",
+        ".B \"+ / \\-\"\nOne sphere more / less (never fewer than 1).\n",
+        ".B \"Ctrl + \\(<-, \\(ua or Page Down\"\nPreset view: straight on.\n",
+        ".B \"Shift+Enter\"\nNothing (the key is taken).\n",
+        ".B \"Ctrl+Alt + drag\"\nNothing visible (reserved for bound parameters; none is "
+        "bound).\n",
+        ".B \"right button\"\nOpen the menu, whose one entry, \"Quitter\", quits (exit status "
+        "0).\n",
+    };
+    for (const char *part : expected)
+        EXPECT_TRUE(contains(roff, part)) << "the manual page has no " << part;
+    EXPECT_FALSE(contains(roff, "one finger moving"));
+    EXPECT_FALSE(contains(roff, "@KEY_ENTRIES@") || contains(roff, "@MOUSE_ENTRIES@"));
+}
+
+// A row the page could not be written from stops the build, naming its line.
+TEST_F(Written, AMalformedRowStopsTheBuildNamingItsLine) {
+    const struct {
+        const char *problem, *line;
+    } cases[] = {
+        {"fields", "key\tq\tquit\tq\t\tyes"},
+        {"names", "key\tq / Q\tquit / stop\tq Q\t\tyes\tq: quit"},
+        {"one modifier", "key\tq\tquit\tq\tAlt Ctrl\tyes\tq: quit"},
+        {"taken", "key\tq\tquit\tq\t\tyes\tEsc: quit Tavrolin"},
+        {"yes or no", "key\tq\tquit\tq\t\tsometimes\tq: quit"},
+        {"only a key row", "mouse\tMeta + drag\tnothing\t\t\tyes\tMeta drag"},
+        {"needs Shift", "key\tQ\tquit\tQ\tAlt\tyes\tAlt + Shift + Q: quit"},
+    };
+    const size_t lines = size_t(std::count(sources().table.begin(), sources().table.end(), '\n'));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string messages;
+        EXPECT_EQ(write(sources().table + c.line + "\n", "web/shell.html", "html", &messages), "");
+        EXPECT_TRUE(contains(messages, "controls.tsv:" + std::to_string(lines + 1) + ":"))
+            << messages;
+        EXPECT_TRUE(contains(messages, c.problem)) << messages;
+    }
+}

@@ -98,8 +98,8 @@ if [ -f "$program" ]; then
 fi
 cmp -s "$root/usr/share/applications/tavrolin.desktop" "$source/packaging/tavrolin.desktop" ||
     fail "the packaged desktop entry differs from packaging/tavrolin.desktop"
-zcat "$root/usr/share/man/man6/tavrolin.6.gz" | cmp -s - "$source/packaging/tavrolin.6" ||
-    fail "the packaged manual page differs from packaging/tavrolin.6"
+zcat "$root/usr/share/man/man6/tavrolin.6.gz" | cmp -s - "$build/packaging/tavrolin.6" ||
+    fail "the packaged manual page differs from the one built, $build/packaging/tavrolin.6"
 check_icons "$root/usr/share/icons/hicolor" "$work" "${sizes[@]}"
 
 # The newest changelog entry is this very version, by the package's

@@ -5,10 +5,13 @@
 // and says so.
 #include <gtest/gtest.h>
 
+#include "docs/control_tables.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +36,33 @@ TEST(WebBuild, ThePageIsOneFileOfAtMost300KB) {
         << "the WebAssembly is not inside the page";
     EXPECT_EQ(text.find(".wasm\""), std::string::npos) << "the page names a .wasm file";
     EXPECT_EQ(text.find("<script src="), std::string::npos) << "the page loads a script file";
+}
+
+// The page's tables are docs/controls.tsv's rows for the page, written in
+// when it was built: a page built from an older table, or from the template
+// alone, fails here.
+TEST(WebBuild, ThePageListsTheControlsOfTheTable) {
+    const std::filesystem::path page = TAVROLIN_WEB_DIR "/tavrolin.html";
+    if (!std::filesystem::exists(page))
+        GTEST_SKIP() << page << " is not built: scripts/web builds it (scripts/test does)";
+    std::ifstream in(page), table(TAVROLIN_SOURCE_DIR "/docs/controls.tsv");
+    std::ostringstream all, rows;
+    all << in.rdbuf();
+    rows << table.rdbuf();
+    const std::string text = all.str();
+    std::vector<std::string> faults;
+    const std::vector<Control> controls = parseControls(rows.str(), faults);
+    ASSERT_TRUE(faults.empty()) << faults.front();
+    for (const char *mark : {"@KEY_ROWS@", "@MOUSE_ROWS@", "@TOUCH_ROWS@"})
+        EXPECT_EQ(text.find(mark), std::string::npos) << "the page still has " << mark;
+    for (const Control &c : controls) {
+        std::string effect;
+        for (const char ch : c.effect)
+            effect += ch == '"' ? std::string("&quot;") : std::string(1, ch);
+        const bool listed = text.find("<td>" + effect + "</td></tr>") != std::string::npos;
+        EXPECT_EQ(listed, c.onPage) << "\"" << c.input << " | " << c.effect << "\" is "
+                                    << (listed ? "" : "not ") << "on the page";
+    }
 }
 
 } // namespace

@@ -38,6 +38,8 @@ TEST_P(WebScreen, KeyButtonsActAsTheKeys) {
     // half-second ticks, which tells when the next ticks have come.
     PageOptions options = withPlaces();
     options.query += "&frames";
+    // Tall enough to show every key's button, down to Esc, without scrolling.
+    options.height = 1000;
     ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), options));
     const Places places = placesWithCanvas(browser, 300, 150);
 
