@@ -27,7 +27,8 @@ BrowserKind browserNamed(const std::string &name) {
 }
 
 const char *browserName(BrowserKind kind) {
-    return kind->name;
+    // A test that fails before it opens its page still names its browser.
+    return kind ? kind->name : "(no browser yet)";
 }
 
 std::string browserWindowTitle(BrowserKind kind, const std::string &pageTitle) {
