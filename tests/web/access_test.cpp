@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "browser.h"
+#include "harness/browser/frame_report.h"
 #include "places.h"
 #include "support/app.h"
+#include "support/scene_sizes.h"
 #include "touch.h"
 
 using harness::nap;
@@ -217,9 +219,12 @@ INSTANTIATE_TEST_SUITE_P(Http, WebMoves, ::testing::ValuesIn(everyBrowser(OVER_H
 TEST_P(WebMoves, EachButtonIsItsDragByMouseFingerAndKeyboard) {
     ASSERT_NO_FATAL_FAILURE(openTouchPage(browser, GetParam(), withPlaces()));
     waitForFocus(browser, "canvas");
-    key(app, "space");
+    // The picture every move is undone to is one drawn after the pause: on a
+    // busy machine the browser may show no new frame for longer than a
+    // settled picture's half second while the spheres still run.
+    const Picture start = pauseConfirmedByExtraSphere(app, SPHERES);
+    ASSERT_FALSE(start.empty());
     waitForWords(browser, "40 spheres paused");
-    const Picture start = waitUntilPictureSettles(app);
     const Places places = latestPlaces(browser);
     for (PressBy by : {MOUSE, FINGER, KEYBOARD})
         for (size_t i = 0; i < std::size(MOVES); ++i) {
@@ -275,7 +280,10 @@ TEST_P(WebMoves, EachButtonIsItsDragByMouseFingerAndKeyboard) {
 
 // A button held repeats its step, as a held key does, and stops when let go.
 TEST_P(WebMoves, AHeldButtonRepeatsUntilLetGo) {
-    ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), withPlaces()));
+    // With "frames" the page also reports how many frames it has drawn.
+    PageOptions options = withPlaces();
+    options.query += "&frames";
+    ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), options));
     key(app, "space");
     const Places places = waitForWords(browser, "40 spheres paused");
     ASSERT_TRUE(places.boxes.count("zoom-in"));
@@ -291,12 +299,30 @@ TEST_P(WebMoves, AHeldButtonRepeatsUntilLetGo) {
     waitForReport(
         browser, [&](const Places &p) { return zoom(p) >= 161; }, "a zoom of 161 % or more");
     xdotool("mouseup 1");
-    // Once let go, the picture stands still, and the words with it.
+    // Once let go, the program draws no more: two of the page's reports, half
+    // a second apart, count the same frames. Only then is the picture judged,
+    // as on a busy machine the browser may show a frame it has drawn later
+    // than a settled picture's half second.
+    harness::FrameReport report, previous;
+    const bool stopped = waitUntil(
+        [&] {
+            report = harness::latestFrameReport(browser.server.log);
+            if (report.ms == previous.ms) return false;
+            const bool same = report.frames >= 0 && report.frames == previous.frames;
+            previous = report;
+            return same;
+        },
+        20);
+    ASSERT_TRUE(stopped) << "the page still draws after the button was let go (" << report.frames
+                         << " frames)";
+    // Then the picture stands still, and the words with it.
     const Picture still = waitUntilPictureSettles(app);
     const int let = zoom(latestPlaces(browser));
     EXPECT_GE(let, 161);
     nap(1); // two of the page's ticks
     EXPECT_EQ(zoom(latestPlaces(browser)), let);
+    EXPECT_EQ(harness::latestFrameReport(browser.server.log).frames, report.frames)
+        << "frames drawn after the button was let go";
     EXPECT_EQ(capture(app), still);
 }
 
