@@ -7,10 +7,17 @@
 # FORMAT html: the template's @KEY_ROWS@, @MOUSE_ROWS@ and @TOUCH_ROWS@ become
 # table rows of the rows marked for the page; a key row's keys become buttons
 # that give the program the key (data-key, data-mods), named by the row's
-# names. FORMAT roff: @KEY_ENTRIES@ and @MOUSE_ENTRIES@ become .TP entries of
+# names, with the label, key event and Shift that the key table
+# (docs/keys.tsv) gives the key. FORMAT roff: @KEY_ENTRIES@ and @MOUSE_ENTRIES@ become .TP entries of
 # every key and mouse row. A malformed row stops the build, naming its line.
 
 cmake_minimum_required(VERSION 3.22) # lists keep their empty fields
+
+# The key table: docs/keys.tsv beside the controls unless KEYS names another.
+if(NOT DEFINED KEYS)
+  get_filename_component(KEYS "${CMAKE_CURRENT_LIST_DIR}/../docs/keys.tsv" ABSOLUTE)
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/keys.cmake)
 
 foreach(var CONTROLS TEMPLATE OUTPUT FORMAT)
   if(NOT DEFINED ${var})
@@ -50,48 +57,20 @@ function(roff_text text out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# The button for `key` of the keys column: its label, its data-key (the
-# KeyboardEvent.key the program gets) and whether Shift gives it.
+# The button for `key` of the keys column, from the key table: its label,
+# its data-key (the KeyboardEvent.key the program gets) and whether Shift
+# gives it. A key the table does not hold, or one the page cannot send, stops
+# the build.
 function(key_button key number label_out data_out shift_out)
-  set(shift OFF)
-  if(key STREQUAL "space")
-    set(label "space")
-    set(data " ")
-  elseif(key MATCHES "^(Left|Right|Up|Down)$")
-    set(arrows_Left "←")
-    set(arrows_Right "→")
-    set(arrows_Up "↑")
-    set(arrows_Down "↓")
-    set(label "${arrows_${key}}")
-    set(data "Arrow${key}")
-  elseif(key STREQUAL "PageUp")
-    set(label "Page Up")
-    set(data "PageUp")
-  elseif(key STREQUAL "PageDown")
-    set(label "Page Down")
-    set(data "PageDown")
-  elseif(key STREQUAL "Escape")
-    set(label "Esc")
-    set(data "Escape")
-  elseif(key STREQUAL "Enter")
-    set(label "Enter")
-    set(data "Enter")
-  else()
-    string(LENGTH "${key}" length)
-    if(NOT length EQUAL 1)
-      fail(${number} "'${key}' is no key")
-    endif()
-    set(label "${key}")
-    set(data "${key}")
-    # Upper-case letters and + are typed with Shift on the keyboards the
-    # page's buttons stand for.
-    if(key MATCHES "^[A-Z+]$")
-      set(shift ON)
-    endif()
+  if(NOT DEFINED KEY_${key}_DOM)
+    fail(${number} "'${key}' is no key of ${KEYS}")
   endif()
-  set(${label_out} "${label}" PARENT_SCOPE)
-  set(${data_out} "${data}" PARENT_SCOPE)
-  set(${shift_out} ${shift} PARENT_SCOPE)
+  if(KEY_${key}_CODE STREQUAL "-")
+    fail(${number} "the page cannot send '${key}': ${KEYS} gives it no code")
+  endif()
+  set(${label_out} "${KEY_${key}_LABEL}" PARENT_SCOPE)
+  set(${data_out} "${KEY_${key}_DOM}" PARENT_SCOPE)
+  set(${shift_out} ${KEY_${key}_SHIFT} PARENT_SCOPE)
 endfunction()
 
 file(READ "${CONTROLS}" source)
@@ -107,6 +86,7 @@ foreach(character "[" "]")
   endif()
 endforeach()
 string(REPLACE "\n" ";" lines "${source}")
+read_keys("${KEYS}")
 
 set(KEY_ROWS "")
 set(MOUSE_ROWS "")

@@ -54,21 +54,21 @@ mergeInto(LibraryManager.library, {
       {{{ makeDynCall('vii', 'callback') }}}(Browser.mouseX, Browser.mouseY);
     },
 
-    // The key codes of the keys the page's buttons give whose codes are not
-    // their characters' (letters and space are).
-    keyCodes: {'ArrowLeft': 37, 'ArrowUp': 38, 'ArrowRight': 39, 'ArrowDown': 40, 'PageUp': 33,
-               'PageDown': 34, 'Escape': 27, '+': 187, '-': 189},
-
     // A key pressed and released through a button of the page: `key` as a
     // key event names it ('x', 'X', ' ', 'ArrowLeft', 'Escape', ...), with
-    // the modifiers ('shift', 'ctrl', 'alt') held. It goes through GLUT's
+    // the modifiers ('shift', 'ctrl', 'alt') held, and the code that the
+    // page's key table (Module.keyCodes) gives it. It goes through GLUT's
     // own key handlers, so that the program sees what typing it gives: the
     // same callback, character or special key, and glutGetModifiers.
     pressKey: function(key, modifiers) {
       if (WebLoop.stopped) return;
+      // The code GLUT reads with the key, from the page's key table
+      // (docs/keys.tsv); a key the table gives no code is not sent.
+      var code = Module['keyCodes'][key];
+      if (code === undefined) return;
       var event = {
         key: key,
-        keyCode: WebWindow.keyCodes[key] || key.toUpperCase().charCodeAt(0),
+        keyCode: code,
         shiftKey: modifiers.indexOf('shift') >= 0,
         ctrlKey: modifiers.indexOf('ctrl') >= 0,
         altKey: modifiers.indexOf('alt') >= 0,

@@ -9,8 +9,6 @@ namespace {
 using Faults = std::vector<std::string>;
 using Names = std::set<std::string>;
 
-const Names KEY_NAMES = {"space", "Escape", "Enter",  "Left",    "Right",
-                         "Up",    "Down",   "PageUp", "PageDown"};
 const Names MODIFIERS = {"Shift", "Ctrl", "Alt", "Shift+Ctrl", "Ctrl+Alt"};
 
 std::vector<std::string> split(const std::string &text, char separator) {
@@ -38,11 +36,8 @@ std::string collapse(const std::string &text) {
     return out;
 }
 
-bool validKey(const std::string &key) {
-    if (KEY_NAMES.count(key)) return true;
-    if (key.size() != 1) return false;
-    char c = key[0];
-    return c == '+' || c == '-' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+bool validKey(const std::vector<Key> &keys, const std::string &name) {
+    return std::any_of(keys.begin(), keys.end(), [&](const Key &k) { return k.name == name; });
 }
 
 std::vector<const Control *> rowsOf(const std::vector<Control> &controls,
@@ -91,7 +86,44 @@ markdownTable(const std::string &markdown, const std::string &heading, bool &fou
 
 } // namespace
 
-std::vector<Control> parseControls(const std::string &tsv, Faults &faults) {
+std::vector<Key> parseKeys(const std::string &tsv, Faults &faults) {
+    std::vector<Key> keys;
+    Names names, events;
+    int number = 0;
+    for (const std::string &line : split(tsv, '\n')) {
+        number++;
+        if (line.empty() || line[0] == '#') continue;
+        std::string where = "docs/keys.tsv:" + std::to_string(number);
+        std::vector<std::string> fields = split(line, '\t');
+        if (fields.size() != 5) {
+            faults.push_back(where + ": " + std::to_string(fields.size()) +
+                             " fields, not 5 (name, key, code, label, shift)");
+            continue;
+        }
+        Key k{fields[0], fields[1], -1, fields[3], fields[4] == "yes"};
+        if (k.name.empty() || k.event.empty() || k.label.empty())
+            faults.push_back(where + ": no name, key or label");
+        if (!names.insert(k.name).second) faults.push_back(where + ": \"" + k.name + "\" twice");
+        if (!events.insert(k.event).second)
+            faults.push_back(where + ": the key \"" + k.event + "\" twice");
+        const std::string &code = fields[2];
+        if (code != "-") {
+            const bool digits =
+                !code.empty() && code.size() <= 3 &&
+                std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+            k.code = digits ? std::stoi(code) : 0;
+            if (k.code < 1 || k.code > 255)
+                faults.push_back(where + ": code \"" + code + "\" is not 1 to 255 or -");
+        }
+        if (fields[4] != "yes" && fields[4] != "no")
+            faults.push_back(where + ": shift is \"" + fields[4] + "\", not yes or no");
+        keys.push_back(k);
+    }
+    return keys;
+}
+
+std::vector<Control> parseControls(const std::string &tsv, const std::vector<Key> &keys,
+                                   Faults &faults) {
     std::vector<Control> controls;
     int number = 0;
     for (const std::string &line : split(tsv, '\n')) {
@@ -114,7 +146,7 @@ std::vector<Control> parseControls(const std::string &tsv, Faults &faults) {
         if (c.table != "key" && !c.keys.empty())
             faults.push_back(where + ": only key rows name keys");
         for (const std::string &k : c.keys)
-            if (!validKey(k)) faults.push_back(where + ": \"" + k + "\" is not a key name");
+            if (!validKey(keys, k)) faults.push_back(where + ": \"" + k + "\" is not a key name");
         for (const std::string &m : c.modifiers)
             if (!MODIFIERS.count(m)) faults.push_back(where + ": \"" + m + "\" is not a modifier");
         if (fields[5] != "yes" && fields[5] != "no")

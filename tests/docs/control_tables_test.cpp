@@ -39,6 +39,8 @@ std::string joined(const std::vector<std::string> &faults) {
 }
 
 struct Sources {
+    std::string keyTable;
+    std::vector<Key> keys;
     std::string table;
     std::vector<Control> controls;
     std::string readme;
@@ -48,8 +50,10 @@ const Sources &sources() {
     static Sources s = [] {
         Sources loaded;
         std::vector<std::string> faults;
+        loaded.keyTable = readSource("docs/keys.tsv");
+        loaded.keys = parseKeys(loaded.keyTable, faults);
         loaded.table = readSource("docs/controls.tsv");
-        loaded.controls = parseControls(loaded.table, faults);
+        loaded.controls = parseControls(loaded.table, loaded.keys, faults);
         EXPECT_TRUE(faults.empty()) << joined(faults);
         loaded.readme = readSource("README.md");
         return loaded;
@@ -85,16 +89,25 @@ class Written : public testing::Test {
 
     // Writes `table` into `templatePath` (from the sources) as `format`;
     // returns what was written, or "" with the script's words in `messages`.
+    // With `keys`, the key table is that text instead of docs/keys.tsv.
     std::string write(const std::string &table, const std::string &templatePath,
-                      const std::string &format, std::string *messages = nullptr) {
-        const std::string tsv = folder + "/controls.tsv", out = folder + "/out." + format,
-                          log = folder + "/log";
-        std::filesystem::remove(out);
+                      const std::string &format, std::string *messages = nullptr,
+                      const std::string *keys = nullptr) {
+        const std::string tsv = folder + "/controls.tsv", out = folder + "/out." + format;
         std::ofstream(tsv) << table;
-        const std::string command = std::string("'") + TAVROLIN_CMAKE + "' -DCONTROLS='" + tsv +
-                                    "' -DTEMPLATE='" + TAVROLIN_SOURCE_DIR + "/" + templatePath +
-                                    "' -DOUTPUT='" + out + "' -DFORMAT=" + format + " -P '" +
-                                    TAVROLIN_SOURCE_DIR + "/cmake/write_controls.cmake' >'" + log +
+        return run("-DCONTROLS='" + tsv + "' -DTEMPLATE='" + TAVROLIN_SOURCE_DIR + "/" +
+                       templatePath + "' -DFORMAT=" + format,
+                   "write_controls", out, messages, keys);
+    }
+    // Runs cmake/SCRIPT.cmake with `arguments`, the key table and OUTPUT `out`.
+    std::string run(const std::string &arguments, const std::string &script, const std::string &out,
+                    std::string *messages, const std::string *keys) {
+        const std::string keyTable = folder + "/keys.tsv", log = folder + "/log";
+        std::filesystem::remove(out);
+        std::ofstream(keyTable) << (keys ? *keys : sources().keyTable);
+        const std::string command = std::string("'") + TAVROLIN_CMAKE + "' " + arguments +
+                                    " -DKEYS='" + keyTable + "' -DOUTPUT='" + out + "' -P '" +
+                                    TAVROLIN_SOURCE_DIR + "/cmake/" + script + ".cmake' >'" + log +
                                     "' 2>&1";
         const int status = std::system(command.c_str());
         // CMake wraps its messages: one space for every run of white space.
@@ -141,7 +154,7 @@ TEST(Controls, MalformedSourceLinesAreFaults) {
     };
     for (const char *line : lines) {
         std::vector<std::string> faults;
-        parseControls(line, faults);
+        parseControls(line, sources().keys, faults);
         EXPECT_FALSE(faults.empty()) << "no fault found in: " << line;
     }
 }
@@ -195,7 +208,7 @@ TEST_F(Written, AChangedRowReachesThePageAndTheManualPageAndFailsTheReadmeUntilI
     EXPECT_FALSE(contains(roff, "Spheres 1"));
 
     std::vector<std::string> faults;
-    const auto changed = parseControls(table, faults);
+    const auto changed = parseControls(table, sources().keys, faults);
     ASSERT_TRUE(faults.empty()) << joined(faults);
     EXPECT_FALSE(checkReadme(changed, sources().readme).empty());
     const std::string agreeing =
@@ -293,6 +306,10 @@ TEST_F(Written, AMalformedRowStopsTheBuildNamingItsLine) {
         {"yes or no", "key\tq\tquit\tq\t\tsometimes\tq: quit"},
         {"only a key row", "mouse\tMeta + drag\tnothing\t\t\tyes\tMeta drag"},
         {"needs Shift", "key\tQ\tquit\tQ\tAlt\tyes\tAlt + Shift + Q: quit"},
+        // a key of the key table that the page has no code for: its button
+        // would send the program another key
+        {"the page cannot send 'Enter'", "key\tEnter\tconfirm\tEnter\t\tyes\tEnter: confirm"},
+        {"'F1' is no key", "key\tF1\thelp\tF1\t\tyes\tF1: help"},
     };
     const size_t lines = size_t(std::count(sources().table.begin(), sources().table.end(), '\n'));
     for (const auto &c : cases) {
@@ -303,4 +320,78 @@ TEST_F(Written, AMalformedRowStopsTheBuildNamingItsLine) {
             << messages;
         EXPECT_TRUE(contains(messages, c.problem)) << messages;
     }
+}
+
+// The key table: every key once, by name and by key event, each code one
+// that GLUT reads as that key, and every key a row on the page names one
+// that the page can send.
+TEST(Keys, TableHoldsEachKeyOnceWithTheCodeGlutReads) {
+    ASSERT_FALSE(sources().keys.empty());
+    for (const Key &k : sources().keys) {
+        SCOPED_TRACE(k.name);
+        if (k.name.size() == 1 && std::isalpha(static_cast<unsigned char>(k.name[0]))) {
+            // a letter: its key event is the letter, its code the upper-case
+            // letter's, typed with Shift when upper-case
+            EXPECT_EQ(k.event, k.name);
+            EXPECT_EQ(k.code, std::toupper(static_cast<unsigned char>(k.name[0])));
+            EXPECT_EQ(k.shift, bool(std::isupper(static_cast<unsigned char>(k.name[0]))));
+        }
+    }
+    for (const Control &c : sources().controls)
+        for (const std::string &name : c.keys) {
+            const auto k = std::find_if(sources().keys.begin(), sources().keys.end(),
+                                        [&](const Key &key) { return key.name == name; });
+            ASSERT_NE(k, sources().keys.end()) << name;
+            if (c.onPage) EXPECT_GT(k->code, 0) << c.input << ": the page cannot send " << name;
+        }
+}
+
+TEST(Keys, MalformedKeyLinesAreFaults) {
+    const char *lines[] = {
+        "F1\tF1\t112\tF1",               // four fields
+        "Left\tArrowLeft\t37\t<\tno",    // the name twice
+        "Home\tArrowLeft\t36\tHome\tno", // the key event twice
+        "Home\tHome\t256\tHome\tno",     // a code no byte holds
+        "Home\tHome\tx\tHome\tno",       // no code
+        "Home\tHome\t36\tHome\tmaybe",   // shift neither yes nor no
+        "Home\tHome\t36\t\tno",          // no label
+    };
+    for (const char *line : lines) {
+        std::vector<std::string> faults;
+        parseKeys(sources().keyTable + line + "\n", faults);
+        EXPECT_FALSE(faults.empty()) << "no fault found in: " << line;
+    }
+}
+
+// The page's script is joined from its parts with the key table's codes
+// before them, by the key event's name, and a button's label, key event and
+// Shift come from the table: a key's row changed there changes both.
+TEST_F(Written, ThePageTakesItsKeysFromTheKeyTable) {
+    const auto script = [&](const std::string &keys) {
+        const std::string shell = folder + "/shell.html", out = folder + "/page.html";
+        std::ofstream(shell) << write(sources().table, "web/shell.html", "html", nullptr, &keys);
+        const std::string page =
+            run("-DTEMPLATE='" + shell + "' -DPARTS='" + TAVROLIN_SOURCE_DIR +
+                    "/web/page/shared.js|" + TAVROLIN_SOURCE_DIR + "/web/page/start.js'",
+                "write_page_script", out, nullptr, &keys);
+        return page;
+    };
+    const std::string page = script(sources().keyTable);
+    ASSERT_FALSE(page.empty());
+    EXPECT_FALSE(contains(page, "@PAGE_SCRIPT@"));
+    EXPECT_TRUE(contains(page, "// ---- shared.js\n")) << page;
+    EXPECT_TRUE(contains(page, "// ---- start.js\n"));
+    EXPECT_TRUE(contains(page, "var KEY_CODES = {' ': 32, 'ArrowLeft': 37, ")) << page;
+    for (const Key &k : sources().keys)
+        EXPECT_EQ(contains(page, "'" + k.event + "': " + std::to_string(k.code) + ","),
+                  k.code > 0 && k.name != "Z")
+            << k.name;
+    EXPECT_TRUE(contains(page, "'Z': 90};"));
+
+    const std::string changed = script(
+        replaced(sources().keyTable, "Escape\tEscape\t27\tEsc\tno", "Escape\tEsc\t99\tQuit\tno"));
+    EXPECT_TRUE(contains(changed, "'Esc': 99,")) << changed;
+    EXPECT_FALSE(contains(changed, "'Escape'"));
+    EXPECT_TRUE(
+        contains(changed, "data-key=\"Esc\" aria-label=\"Esc: quit Tavrolin\">Quit</button>"));
 }

@@ -45,13 +45,16 @@ TEST(WebBuild, ThePageListsTheControlsOfTheTable) {
     const std::filesystem::path page = TAVROLIN_WEB_DIR "/tavrolin.html";
     if (!std::filesystem::exists(page))
         GTEST_SKIP() << page << " is not built: scripts/web builds it (scripts/test does)";
-    std::ifstream in(page), table(TAVROLIN_SOURCE_DIR "/docs/controls.tsv");
-    std::ostringstream all, rows;
+    std::ifstream in(page), table(TAVROLIN_SOURCE_DIR "/docs/controls.tsv"),
+        keyTable(TAVROLIN_SOURCE_DIR "/docs/keys.tsv");
+    std::ostringstream all, rows, keyRows;
     all << in.rdbuf();
     rows << table.rdbuf();
+    keyRows << keyTable.rdbuf();
     const std::string text = all.str();
     std::vector<std::string> faults;
-    const std::vector<Control> controls = parseControls(rows.str(), faults);
+    const std::vector<Key> keys = parseKeys(keyRows.str(), faults);
+    const std::vector<Control> controls = parseControls(rows.str(), keys, faults);
     ASSERT_TRUE(faults.empty()) << faults.front();
     for (const char *mark : {"@KEY_ROWS@", "@MOUSE_ROWS@", "@TOUCH_ROWS@"})
         EXPECT_EQ(text.find(mark), std::string::npos) << "the page still has " << mark;
@@ -63,6 +66,34 @@ TEST(WebBuild, ThePageListsTheControlsOfTheTable) {
         EXPECT_EQ(listed, c.onPage) << "\"" << c.input << " | " << c.effect << "\" is "
                                     << (listed ? "" : "not ") << "on the page";
     }
+}
+
+// The page's script was joined from its parts when it was built, with the
+// key table's codes: a page built from the template alone, or from an older
+// key table, fails here.
+TEST(WebBuild, ThePageHoldsItsScriptWithTheKeyTablesCodes) {
+    const std::filesystem::path page = TAVROLIN_WEB_DIR "/tavrolin.html";
+    if (!std::filesystem::exists(page))
+        GTEST_SKIP() << page << " is not built: scripts/web builds it (scripts/test does)";
+    std::ifstream in(page), keyTable(TAVROLIN_SOURCE_DIR "/docs/keys.tsv");
+    std::ostringstream all, keyRows;
+    all << in.rdbuf();
+    keyRows << keyTable.rdbuf();
+    const std::string text = all.str();
+    EXPECT_EQ(text.find("@PAGE_SCRIPT@"), std::string::npos) << "the page has no script";
+    for (const auto &part : std::filesystem::directory_iterator(TAVROLIN_SOURCE_DIR "/web/page"))
+        EXPECT_NE(text.find("// ---- " + part.path().filename().string() + "\n"), std::string::npos)
+            << "the page's script lacks " << part.path();
+    std::vector<std::string> faults;
+    const std::vector<Key> keys = parseKeys(keyRows.str(), faults);
+    ASSERT_TRUE(faults.empty()) << faults.front();
+    const size_t at = text.find("var KEY_CODES = {");
+    ASSERT_NE(at, std::string::npos) << "the page has no key codes";
+    const std::string codes = text.substr(at, text.find("};", at) - at) + ",";
+    for (const Key &k : keys)
+        EXPECT_EQ(codes.find("'" + k.event + "': " + std::to_string(k.code) + ","),
+                  k.code > 0 ? codes.find("'" + k.event + "': ") : std::string::npos)
+            << k.name << " in " << codes;
 }
 
 } // namespace
