@@ -15,11 +15,12 @@ mark_as_advanced(TAVROLIN_GZIP)
 add_custom_command(
   OUTPUT ${TAVROLIN_PACKAGING_OUT}/tavrolin.6
   COMMAND ${CMAKE_COMMAND} -DCONTROLS=${PROJECT_SOURCE_DIR}/docs/controls.tsv
-          -DTEMPLATE=${CMAKE_CURRENT_LIST_DIR}/tavrolin.6.in
+          -DKEYS=${PROJECT_SOURCE_DIR}/docs/keys.tsv -DTEMPLATE=${CMAKE_CURRENT_LIST_DIR}/tavrolin.6.in
           -DOUTPUT=${TAVROLIN_PACKAGING_OUT}/tavrolin.6 -DFORMAT=roff
           -P ${PROJECT_SOURCE_DIR}/cmake/write_controls.cmake
-  DEPENDS ${PROJECT_SOURCE_DIR}/docs/controls.tsv ${CMAKE_CURRENT_LIST_DIR}/tavrolin.6.in
-          ${PROJECT_SOURCE_DIR}/cmake/write_controls.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/controls.tsv ${PROJECT_SOURCE_DIR}/docs/keys.tsv
+          ${CMAKE_CURRENT_LIST_DIR}/tavrolin.6.in ${PROJECT_SOURCE_DIR}/cmake/write_controls.cmake
+          ${PROJECT_SOURCE_DIR}/cmake/keys.cmake
   COMMENT "Writing the controls into the manual page"
   VERBATIM)
 set(TAVROLIN_GZIPPED)

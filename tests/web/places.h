@@ -1,5 +1,5 @@
 // Where the page, opened with "?places", says its picture and buttons are:
-// it reports its layout to the server whenever it changes (web/shell.html),
+// it reports its layout to the server whenever it changes (web/page/test_reports.js),
 // and the screen tests read the latest report from the server's log, click
 // the buttons where they are shown and find the canvas at the size it then
 // has.
