@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/freeglut.h>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -115,6 +116,10 @@ struct ViewCase {
     int width, height;
     const char *view, *straights, *zoom, *pan, *shown;
 };
+
+void PrintTo(const ViewCase &c, std::ostream *os) {
+    *os << "\"" << c.name << "\"";
+}
 
 const ViewCase VIEWS[] = {
     {"start", "", 300, 150, "seen from above, the spheres going clockwise",
