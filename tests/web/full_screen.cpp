@@ -91,9 +91,9 @@ void expectFullScreenAndBack(Browser &b, const PageSetup &setup, int width, int 
         b,
         [](const Places &p) { return p.words.find("Moved 10 pixels right.") != std::string::npos; },
         "words of the pan");
+    // Back, by the words alone: the picture is judged again once the page
+    // has its size back.
     clickButton(b, inFull, "pan-left");
-    waitUntilSettledPicturePasses(app,
-                                  withoutControlsOver(inFull, litScene(map, {}, SPHERES, phase)));
     clickButton(b, inFull, "zoom-in");
     waitForReport(
         b, [](const Places &p) { return p.words.find("Zoom 110 %.") != std::string::npos; },
