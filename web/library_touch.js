@@ -110,8 +110,10 @@ mergeInto(LibraryManager.library, {
 
     // The page's zoom and pan buttons: one fixed step of the drag a mouse
     // would give, from the picture's centre. A zoom step is a Ctrl drag of
-    // 24 pixels, a 10 % zoom (1.02 to the power 24 / 5 is 1.0998); a pan
-    // step an Alt drag of 10 CSS pixels, which moves the picture as far.
+    // 24 pixels: in by 10 % (1.02 to the power 24 / 5 is 1.0998), out by
+    // as much, which is 9 % (1 / 1.0998 is 0.9093), so that each undoes the
+    // other; a pan step an Alt drag of 10 CSS pixels, which moves the
+    // picture as far.
     moveView: function(kind) {
       if (WebLoop.stopped) return;
       var canvas = Module['canvas'], rect = canvas.getBoundingClientRect();

@@ -89,6 +89,19 @@ mergeInto(LibraryManager.library, {
               zoom: f[12], panX: f[13], panY: f[14]};
     },
 
+    // The picture in words as view_words.cpp works them out, for the
+    // canvas's drawing buffer, which is the program's window: an object of
+    // the parts, each a phrase the page makes a sentence of.
+    wordParts: ['spheres', 'radius', 'track', 'speed', 'view', 'straights', 'zoom', 'pan', 'shown'],
+    viewWords: function() {
+      var canvas = Module['canvas'], rect = canvas.getBoundingClientRect();
+      var ratio = rect.width > 0 ? canvas.width / rect.width : 1;
+      var text = UTF8ToString(_webViewWords(canvas.width, canvas.height, ratio)).split('\n');
+      var words = {};
+      WebWindow.wordParts.forEach(function(part, i) { words[part] = text[i]; });
+      return words;
+    },
+
     // The program's window is the canvas's box on the screen in device
     // pixels: its CSS size times the device pixel ratio, rounded, so that
     // the picture is as sharp as the screen. When that changes (another
@@ -184,6 +197,7 @@ mergeInto(LibraryManager.library, {
     WebTouch.install();
     Module['pressKey'] = WebWindow.pressKey;
     Module['viewFacts'] = WebWindow.viewFacts;
+    Module['viewWords'] = WebWindow.viewWords;
     WebWindow.watchSize();
     // A new GL context's current normal is (0, 0, 1). The GL emulation takes
     // the normal of vertices given without one (the track's outline) from

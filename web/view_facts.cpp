@@ -2,11 +2,13 @@
 // program's own scene and view records, read and never written, so that the
 // words follow what the program draws, whatever changed it (a key, a button,
 // a drag, a finger). The page reads them through Module.viewFacts
-// (library_window.js).
+// (library_window.js), and the picture in words, worked out in
+// view_words.cpp, through Module.viewWords.
 #include <emscripten.h>
 
 #include "scene/track.h"
 #include "view/view_state.h"
+#include "view_words.h"
 
 extern "C" {
 
@@ -36,6 +38,17 @@ EMSCRIPTEN_KEEPALIVE const float *webViewFacts() {
     for (int i = 0; i < 15; ++i)
         facts[i] = all[i];
     return facts;
+}
+
+// The picture in words for the canvas's drawing buffer of `width` x
+// `height` pixels, `pixelsPerCssPixel` of them to a CSS pixel: the parts
+// in view_words.h's order, each ended by a newline.
+EMSCRIPTEN_KEEPALIVE const char *webViewWords(int width, int height, float pixelsPerCssPixel) {
+    static ViewWords words;
+    static char text[sizeof(ViewWords) + VIEW_WORD_PARTS];
+    describeView(track, tavrolin::viewState, width, height, pixelsPerCssPixel, &words);
+    joinViewWords(words, text, sizeof text);
+    return text;
 }
 
 } // extern "C"

@@ -192,9 +192,12 @@ struct MoveCase {
     const char *words; // of the view after the button
 };
 const MoveCase MOVES[] = {
-    {"zoom-in", "ctrl", 0, -24, "Zoom 110 %."}, {"zoom-out", "ctrl", 0, 24, "Zoom 91 %."},
-    {"pan-left", "alt", 10, 0, "Moved left."},  {"pan-right", "alt", -10, 0, "Moved right."},
-    {"pan-up", "alt", 0, 10, "Moved up."},      {"pan-down", "alt", 0, -10, "Moved down."},
+    {"zoom-in", "ctrl", 0, -24, "Zoom 110 %. Centred. The track cut at the left and right edges."},
+    {"zoom-out", "ctrl", 0, 24, "Zoom 91 %. Centred. The whole track in view."},
+    {"pan-left", "alt", 10, 0, "Moved 10 pixels left. The whole track in view."},
+    {"pan-right", "alt", -10, 0, "Moved 10 pixels right. The whole track in view."},
+    {"pan-up", "alt", 0, 10, "Moved 10 pixels up. The whole track in view."},
+    {"pan-down", "alt", 0, -10, "Moved 10 pixels down. The whole track in view."},
 };
 
 enum PressBy { MOUSE, FINGER, KEYBOARD };
@@ -263,7 +266,7 @@ TEST_P(WebMoves, EachButtonIsItsDragByMouseFingerAndKeyboard) {
                 EXPECT_EQ(latestPlaces(browser).focus, "canvas");
             }
             drag(app, m.modifiers, 150, 75, m.dx, m.dy);
-            waitForWords(browser, "Zoom 100 %. Centred.");
+            waitForWords(browser, "Zoom 100 %. Centred. The whole track in view.");
             // Undone but for the last bit of a float: a 10 % zoom or a 10
             // pixel pan left over moves thousands of pixels, and the
             // drag's several steps multiply the zoom back to within 1e-7
@@ -328,7 +331,8 @@ TEST_P(WebMoves, AHeldButtonRepeatsUntilLetGo) {
 
 // The words beside the picture and those said after a change follow the
 // program: a sphere more, a pause, a preset view, a key's small turn, a
-// zoom by a drag; nothing is said while the spheres simply run.
+// zoom by a drag and a button, two pan steps the same way; nothing is said
+// while the spheres simply run.
 struct WebWords : WebBrowser {};
 INSTANTIATE_TEST_SUITE_P(Http, WebWords, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
                          pageSetupName);
@@ -336,7 +340,9 @@ INSTANTIATE_TEST_SUITE_P(Http, WebWords, ::testing::ValuesIn(everyBrowser(OVER_H
 TEST_P(WebWords, FollowWhatWasDoneAndSayNothingWhileTheSpheresRun) {
     ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), withPlaces()));
     const Places first = waitForWords(browser, "40 spheres running");
-    EXPECT_NE(first.words.find("Seen from above. The straights across. Zoom 100 %. Centred."),
+    EXPECT_NE(first.words.find("Seen from above, the spheres going clockwise. The straights "
+                               "across, the track's x axis to the right. Zoom 100 %. Centred. "
+                               "The whole track in view."),
               std::string::npos)
         << first.words;
     EXPECT_EQ(first.heard, "");
@@ -346,16 +352,31 @@ TEST_P(WebWords, FollowWhatWasDoneAndSayNothingWhileTheSpheresRun) {
     key(app, "space");
     waitForHeard(browser, "41 spheres paused.");
     key(app, "ctrl+Right");
-    waitForHeard(browser, "Turned over, seen from below.");
+    waitForHeard(browser, "Turned over, seen from below, the spheres going anticlockwise. The "
+                          "straights across, the track's x axis to the left.");
     key(app, "x");
-    waitForHeard(browser, "Turned.");
+    waitForHeard(browser, "Turned over, seen from below, tipped 2 degrees, its near side at the "
+                          "top, the spheres going anticlockwise.");
     // A held key is heard once, when it settles: ten "a" make 1.1046.
     keyRepeated(app, "a", 10, 20);
     waitForHeard(browser, "Spheres of radius 1.1.");
     drag(app, "ctrl", 150, 40, 0, 24);
-    waitForHeard(browser, "Zoom 110 %.");
+    waitForHeard(browser, "Zoom 110 %. The track cut at the left and right edges.");
     clickButton(browser, latestPlaces(browser), "zoom-out");
-    waitForHeard(browser, "Zoom 100 %.");
+    waitForHeard(browser, "Zoom 100 %. The whole track in view.");
+    // A second step the same way is heard too, saying where the picture is.
+    clickButton(browser, latestPlaces(browser), "pan-right");
+    waitForHeard(browser, "Moved 10 pixels right.");
+    clickButton(browser, latestPlaces(browser), "pan-right");
+    waitForHeard(browser, "Moved 20 pixels right. The track cut at the right edge.");
+    clickButton(browser, latestPlaces(browser), "pan-right");
+    waitForHeard(browser, "Moved 30 pixels right.");
+    clickButton(browser, latestPlaces(browser), "pan-left");
+    waitForHeard(browser, "Moved 20 pixels right.");
+    clickButton(browser, latestPlaces(browser), "pan-left");
+    waitForHeard(browser, "Moved 10 pixels right. The whole track in view.");
+    clickButton(browser, latestPlaces(browser), "pan-left");
+    waitForHeard(browser, "Centred.");
 
     // Running again: heard once, then nothing more while the spheres move.
     key(app, "space");

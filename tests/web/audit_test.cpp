@@ -109,7 +109,8 @@ TEST_P(WebTree, PictureIsANamedImageWithWordsAndEveryControlHasANameOfItsOwn) {
         key(app, "space");
         waitForDescription(browser, "41 spheres paused.");
         key(app, "ctrl+Right");
-        waitForDescription(browser, "Turned over, seen from below.");
+        waitForDescription(browser,
+                           "Turned over, seen from below, the spheres going anticlockwise.");
         drag(app, "ctrl", 150, 40, 0, 24);
         waitForDescription(browser, "Zoom 110 %.");
     } else {

@@ -179,12 +179,14 @@ TEST_P(WebFill, FillsTheWindowFromTheStartAndLeavingGivesThePageBack) {
     const int width = int(std::lround(canvas.width * places.ratio)),
               height = int(std::lround(canvas.height * places.ratio));
     ASSERT_NO_FATAL_FAILURE(waitForCanvas(browser, width, height));
-    // The control that leaves lies over the picture's top corner, where it
-    // would count as one more sphere: the spheres are counted below it, and
-    // the picture is judged with the control's box given the background.
-    const int cut = int(std::lround(48 * places.ratio));
+    // The control that leaves lies over the picture's top corner, and the
+    // zoom and pan buttons over its bottom corner, where they would count as
+    // more spheres: the spheres are counted between them, and the picture is
+    // judged with their boxes given the background.
+    const int cut = int(std::lround(48 * places.ratio)),
+              bottomCut = int(std::lround(64 * places.ratio));
     app.areaY += cut;
-    app.areaHeight -= cut;
+    app.areaHeight -= cut + bottomCut;
     // The picture filling the window shows no frame to tell that the click
     // gave it the keys, so the page is asked; Epiphany may otherwise hand it
     // the keys typed next before the click.
@@ -192,14 +194,8 @@ TEST_P(WebFill, FillsTheWindowFromTheStartAndLeavingGivesThePageBack) {
     ASSERT_NO_FATAL_FAILURE(waitForFocus(browser, "canvas"));
     ASSERT_FALSE(pauseConfirmedByExtraSphere(app, SPHERES).empty());
     app.areaY -= cut;
-    app.areaHeight += cut;
-    Picture p = capture(app);
-    const CssBox control = places.boxes.at("fullscreen");
-    for (int y = int(control.y * places.ratio) - 2;
-         y <= int((control.y + control.height) * places.ratio) + 2; ++y)
-        for (int x = int(control.x * places.ratio) - 2;
-             x <= std::min(int((control.x + control.width) * places.ratio) + 2, width - 1); ++x)
-            std::copy(p.at(0, 0), p.at(0, 0) + 3, &p.rgb[3 * (size_t(y) * width + x)]);
+    app.areaHeight += cut + bottomCut;
+    const Picture p = withoutControls(places, capture(app));
     const double phase = phaseFromDiscs(p, SPHERES);
     EXPECT_EQ(litScene(worldMap(width, height), {}, SPHERES, phase)(p), "");
 
