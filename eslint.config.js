@@ -68,6 +68,7 @@ module.exports = [
         _glutPostRedisplay: 'readonly',
         _webStopInput: 'readonly',
         _webViewFacts: 'readonly',
+        _webViewWords: 'readonly',
       },
     },
   },
