@@ -162,8 +162,8 @@ bool accessibleNodes(PageControl &control, const std::string &elements,
         AccessibleNode node;
         node.role = role.is_string() ? role.get<std::string>() : role.dump();
         node.name = label.is_string() ? label.get<std::string>() : label.dump();
-        // Firefox names ARIA's img role as ARIA does; Chromium's tree, and
-        // this one, "image".
+        // ARIA's img role, which WebDriver may give by ARIA's name; Firefox,
+        // as Chromium's tree, names it "image".
         if (node.role == "img") node.role = "image";
         nodes.push_back(node);
     }
