@@ -12,7 +12,11 @@
 // profile.
 //
 // Usage: web_rate [--rounds=N] [--seconds=S] [--work=DIR]
-//                 [--browsers=chromium,firefox,epiphany] [--plain=FILE] PROGRAM PAGE_DIR
+//                 [--browsers=LIST] [--plain=FILE] PROGRAM PAGE_DIR
+//        web_rate [--browsers=LIST] --versions
+// LIST: browsers by name, comma-separated; every browser of the harness
+// (browsers.h) by default. --versions prints each one's name and version,
+// one a line, for the benchmark's report.
 // PROGRAM draws on $DISPLAY, and the browsers open their windows there.
 // PAGE_DIR holds the built page (tavrolin.html); FILE is the plain WebGL
 // page, left out with a note when it is missing. The browsers' profiles,
@@ -180,7 +184,10 @@ int main(int argc, char **argv) {
     int rounds = 5;
     Setting s;
     s.work = ".";
-    std::string plain, browserList = "chromium,firefox,epiphany";
+    std::string plain, browserList;
+    for (BrowserKind kind : allBrowsers())
+        browserList += (browserList.empty() ? "" : ",") + std::string(browserName(kind));
+    bool versions = false;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rounds=", 9) == 0)
@@ -193,18 +200,31 @@ int main(int argc, char **argv) {
             plain = argv[i] + 8;
         else if (std::strncmp(argv[i], "--browsers=", 11) == 0)
             browserList = argv[i] + 11;
+        else if (std::strcmp(argv[i], "--versions") == 0)
+            versions = true;
         else
             args.push_back(argv[i]);
     }
     std::vector<harness::BrowserKind> browsers;
     for (const std::string &name : splitCommas(browserList))
         if (harness::BrowserKind kind = harness::browserNamed(name)) browsers.push_back(kind);
-    if (args.size() != 2 || rounds < 1 || !(s.span > 0) || browsers.empty() ||
-        browsers.size() != splitCommas(browserList).size()) {
-        std::fprintf(stderr, "usage: web_rate [--rounds=N] [--seconds=S] [--work=DIR] "
-                             "[--browsers=chromium,firefox,epiphany] [--plain=FILE] PROGRAM "
-                             "PAGE_DIR\n");
+    if ((versions ? !args.empty() : args.size() != 2) || rounds < 1 || !(s.span > 0) ||
+        browsers.empty() || browsers.size() != splitCommas(browserList).size()) {
+        std::string names;
+        for (BrowserKind kind : allBrowsers())
+            names += (names.empty() ? "" : "|") + std::string(browserName(kind));
+        std::fprintf(stderr,
+                     "usage: web_rate [--rounds=N] [--seconds=S] [--work=DIR] "
+                     "[--browsers=LIST] [--plain=FILE] PROGRAM PAGE_DIR\n"
+                     "       web_rate [--browsers=LIST] --versions\n"
+                     "LIST: comma-separated names of %s\n",
+                     names.c_str());
         return 2;
+    }
+    if (versions) {
+        for (BrowserKind kind : browsers)
+            std::printf("%s\n", browserVersion(kind).c_str());
+        return 0;
     }
     // Firefox takes its profile's folder only as an absolute path.
     s.work = std::filesystem::absolute(s.work).string();

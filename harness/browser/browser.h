@@ -1,8 +1,8 @@
 // What every browser's backend gives the harness: how the browser starts,
 // what it can do, and a control of the page it shows. Each browser is one
 // backend in a folder of its own (browser/NAME/NAME.cpp), a BrowserBackend
-// filled with its answers and functions; browsers.cpp lists them, and
-// everything else asks the backend rather than which browser it is.
+// filled by name with its answers and functions; browsers.cpp lists them,
+// and everything else asks the backend rather than which browser it is.
 #pragma once
 
 #include <memory>
@@ -65,47 +65,82 @@ struct RunningBrowser {
     std::unique_ptr<PageControl> control;
 };
 
+// One node of the page's accessibility tree, as the browser gives it to
+// assistive technology.
+struct AccessibleNode {
+    std::string role; // "button", "image" (ARIA's img), ...
+    std::string name;
+    std::string description; // "" where the browser's control gives none
+    bool politeLive = false; // a polite live region
+};
+
+// How long a command of a page control may take on a busy machine.
+constexpr double CONTROL_REPLY_SECONDS = 20;
+// How long a browser may take to start and have its page control ready.
+constexpr double CONTROL_START_SECONDS = 60;
+
+// A backend is filled field by field by name (see the backends), every
+// field left out keeping the default written here: a new field with the
+// answer most browsers give needs a line only in the backends that differ.
 struct BrowserBackend {
-    const char *name; // "chromium", as the tests' names and --browsers= give it
+    const char *name = ""; // "chromium", as the tests' names and --browsers= give it
+    // A shell command whose first line of output names the browser and its
+    // version, for the benchmark's report.
+    const char *versionCommand = "";
     // What the browser adds to the page's title in its window's title.
-    const char *titleSuffix;
+    const char *titleSuffix = "";
     // The page in a tab: the browser keeps the keys that switch tabs,
     // Ctrl+Page Up and Ctrl+Page Down, rather than giving them to the page.
-    bool showsTabs;
+    bool showsTabs = false;
     // Only whole numbers of device pixels per CSS pixel (BrowserStart::scale).
-    bool wholeScalesOnly;
+    bool wholeScalesOnly = false;
     // Whether it can be started with WebGL turned off (BrowserStart::webgl).
-    bool webglSwitch;
+    bool webglSwitch = false;
     // The remote control through which the page gets real touch input, for
     // a test's output; nullptr when the page gets none (touch is nullptr).
-    const char *touchControl;
+    const char *touchControl = nullptr;
     // Whether its touch input can cancel touches (TouchGesture::cancel).
-    bool cancelsTouch;
+    bool cancelsTouch = false;
     // Whether it can be told that a finger is the only pointer
     // (BrowserStart::coarsePointer).
-    bool coarsePointerSetting;
+    bool coarsePointerSetting = false;
+    // How many CSS pixels its window is wider than its view of the page.
+    int windowExtraWidth = 0;
+    // The stops of its own window that Shift+Tab passes, coming back from
+    // outside the page, before it reaches the page's last control.
+    int windowTabStops = 0;
+    // Whether the page's full screen makes its window the screen only where
+    // a window manager does it; otherwise the browser does it alone.
+    bool fullScreenNeedsWindowManager = false;
+    // Whether accessibleNodes gives the whole tree, each node with its
+    // description and live regions; otherwise only the elements asked for,
+    // each with its role and name.
+    bool wholeAccessibilityTree = false;
 
     // Starts the browser as BrowserStart says (its processes through
     // system/processes.h's startTied, its control when asked for). Returns
     // false and says why in `problem`; startBrowser then ends what started.
-    bool (*start)(RunningBrowser &browser, const BrowserStart &start, std::string &problem);
+    bool (*start)(RunningBrowser &browser, const BrowserStart &start,
+                  std::string &problem) = nullptr;
 
     // The page control, on a browser started with BrowserStart::control;
     // nullptr where the browser has none. Each returns false with a problem.
     // Runs `body`, a function's body, in the page and gives what it returns.
     bool (*evaluate)(PageControl &control, const std::string &body, nlohmann::json &value,
-                     std::string &problem);
+                     std::string &problem) = nullptr;
     // Opens `address` in the page's place; returns once the browser has taken it.
-    bool (*navigate)(PageControl &control, const std::string &address, std::string &problem);
-    // Sends one command of the control's own protocol (DevTools', WebDriver's)
-    // with its parameters, for what only that protocol offers, such as the
-    // accessibility tree, and gives its result.
-    bool (*call)(PageControl &control, const std::string &command, const nlohmann::json &params,
-                 nlohmann::json &result, std::string &problem);
+    bool (*navigate)(PageControl &control, const std::string &address,
+                     std::string &problem) = nullptr;
+    // The page's accessibility tree as screen readers get it: every node
+    // that is not ignored (wholeAccessibilityTree), or else the elements
+    // that match the CSS selector `elements`, one node each.
+    bool (*accessibleNodes)(PageControl &control, const std::string &elements,
+                            std::vector<AccessibleNode> &nodes, std::string &problem) = nullptr;
     // Sends the gesture frame by frame in real time, and returns once the
     // browser has taken the last frame, every finger up whatever happened.
     // nullptr where the browser has no touch input.
-    bool (*touch)(PageControl &control, const TouchGesture &gesture, std::string &problem);
+    bool (*touch)(PageControl &control, const TouchGesture &gesture,
+                  std::string &problem) = nullptr;
 };
 
 } // namespace harness

@@ -1,6 +1,7 @@
 #include "harness/browser/browsers.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "harness/browser/profile.h"
@@ -41,6 +42,17 @@ bool browserCanScale(BrowserKind kind, double scale) {
 
 bool browserCanTurnWebGLOff(BrowserKind kind) {
     return kind->webglSwitch;
+}
+
+std::string browserVersion(BrowserKind kind) {
+    std::string line;
+    if (FILE *out = popen((std::string(kind->versionCommand) + " 2>/dev/null").c_str(), "r")) {
+        int c;
+        while ((c = std::fgetc(out)) != EOF && c != '\n')
+            line += char(c);
+        pclose(out);
+    }
+    return line;
 }
 
 bool startBrowser(RunningBrowser &b, BrowserKind kind, const BrowserStart &s,

@@ -33,6 +33,10 @@ bool browserCanScale(BrowserKind kind, double scale);
 // switch, Firefox by a setting; Epiphany has neither.
 bool browserCanTurnWebGLOff(BrowserKind kind);
 
+// The browser's name and version as it gives them (its backend's
+// versionCommand), "" if it cannot say.
+std::string browserVersion(BrowserKind kind);
+
 // Starts the browser on the address. Returns false, with nothing left
 // running, and says why in `problem` when a part could not be started.
 bool startBrowser(RunningBrowser &b, BrowserKind kind, const BrowserStart &start,

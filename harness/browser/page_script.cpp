@@ -37,10 +37,18 @@ bool navigatePage(RunningBrowser &b, const std::string &address, std::string &pr
     return c && b.kind->navigate(*c, address, problem);
 }
 
-bool controlCall(RunningBrowser &b, const std::string &command, const json &params, json &result,
-                 std::string &problem) {
+bool browserHasAccessibilityTree(BrowserKind kind) {
+    return kind->accessibleNodes != nullptr;
+}
+
+bool accessibleNodes(RunningBrowser &b, const std::string &elements,
+                     std::vector<AccessibleNode> &nodes, std::string &problem) {
     PageControl *c = control(b, problem);
-    return c && b.kind->call(*c, command, params, result, problem);
+    if (c && !b.kind->accessibleNodes) {
+        problem = std::string(b.kind->name) + "'s control gives no accessibility tree";
+        return false;
+    }
+    return c && b.kind->accessibleNodes(*c, elements, nodes, problem);
 }
 
 bool elementRect(RunningBrowser &b, const std::string &selector, ViewportRect &rect,

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "harness/browser/browsers.h"
 
@@ -20,10 +21,14 @@ bool pageScript(RunningBrowser &b, const std::string &body, nlohmann::json &valu
                 std::string &problem);
 // Opens `address` in the page's place. Returns false with a problem.
 bool navigatePage(RunningBrowser &b, const std::string &address, std::string &problem);
-// Sends one command of the browser's own control protocol (BrowserBackend::
-// call) and gives its result. Returns false with a problem.
-bool controlCall(RunningBrowser &b, const std::string &command, const nlohmann::json &params,
-                 nlohmann::json &result, std::string &problem);
+// Whether the browser's control gives the page's accessibility tree.
+bool browserHasAccessibilityTree(BrowserKind kind);
+// The page's accessibility tree as the browser gives it to screen readers
+// (BrowserBackend::accessibleNodes): all of it, or the elements matching the
+// CSS selector `elements` where the browser gives its nodes only element by
+// element. Returns false with a problem.
+bool accessibleNodes(RunningBrowser &b, const std::string &elements,
+                     std::vector<AccessibleNode> &nodes, std::string &problem);
 
 // A rectangle in CSS pixels of the viewport.
 struct ViewportRect {

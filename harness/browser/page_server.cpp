@@ -2,24 +2,16 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <sys/wait.h>
 
 #include "harness/system/clock.h"
+#include "harness/system/files.h"
 #include "harness/system/processes.h"
 
 namespace harness {
 
 namespace {
-
-std::string readAll(const std::string &path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The server writes "Serving HTTP on 127.0.0.1 port N (...)" to its log once
 // it listens. Its output goes to the log file and nowhere else, so nothing
@@ -29,7 +21,7 @@ int readPort(PageServer &server, const std::string &log, double seconds) {
     const std::regex serving("port ([0-9]+) ");
     const double deadline = now() + seconds;
     for (;;) {
-        const std::string text = readAll(log);
+        const std::string text = readFile(log);
         std::smatch m;
         if (std::regex_search(text, m, serving)) return std::stoi(m[1]);
         if (!pageServerRunning(server) || now() > deadline) return 0;

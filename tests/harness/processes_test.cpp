@@ -8,8 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -17,17 +15,13 @@
 #include <vector>
 
 #include "harness/system/clock.h"
+#include "harness/system/files.h"
 #include "harness/system/private_network.h"
 #include "harness/system/processes.h"
 
 namespace {
 
-std::string readFile(const std::string &path) {
-    std::ifstream in(path);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
+using harness::readFile;
 
 // A file of the test's own, in a new folder of its own, removed with the
 // test.

@@ -1,7 +1,8 @@
 #include "support/weston.h"
 
+#include "harness/system/clock.h"
 #include "harness/system/processes.h"
-#include "support/app.h"
+#include "support/test_files.h"
 #include "support/private_display.h"
 
 #include <gtest/gtest.h>
@@ -49,10 +50,10 @@ bool alive(pid_t pid) {
     return name != std::string::npos && name + 2 < stat.size() && stat[name + 2] != 'Z';
 }
 
-class Session : public ::testing::Environment {
+class Session {
   public:
-    void SetUp() override;
-    void TearDown() override;
+    void SetUp();
+    void TearDown();
     const Weston *running() const { return pid_ > 0 ? &weston_ : nullptr; }
 
   private:
@@ -66,9 +67,7 @@ class Session : public ::testing::Environment {
     pid_t pid_ = -1, xwayland_ = -1;
 };
 
-Session *session = new Session;
-// gtest owns the environment and runs it around all the tests.
-[[maybe_unused]] ::testing::Environment *registered = ::testing::AddGlobalTestEnvironment(session);
+Session session;
 
 void Session::spawn(const std::string &config) {
     const std::vector<std::string> args{"weston",
@@ -95,8 +94,6 @@ void Session::spawn(const std::string &config) {
 }
 
 void Session::SetUp() {
-    const char *compositor = std::getenv("TAVROLIN_TEST_COMPOSITOR");
-    if (!compositor || std::string(compositor) != "weston") return;
     const std::string problem = privateDisplayProblem();
     ASSERT_EQ(problem, "");
     ASSERT_EQ(std::system("command -v weston >/dev/null && command -v Xwayland >/dev/null"), 0)
@@ -223,6 +220,14 @@ void Session::TearDown() {
 
 } // namespace
 
+void startWeston() {
+    session.SetUp();
+}
+
+void stopWeston() {
+    session.TearDown();
+}
+
 const Weston *weston() {
-    return session->running();
+    return session.running();
 }

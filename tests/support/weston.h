@@ -6,8 +6,9 @@
 // program's window.
 //
 // The tests run so when TAVROLIN_TEST_COMPOSITOR is "weston": weston starts
-// before the first test and ends after the last one, and app.h's helpers
-// find, measure and capture the program's window through it.
+// before the first test and ends after the last one, and the Wayland
+// display's backend (wayland_display.cpp, display.h) finds, measures and
+// captures the program's window through it.
 #pragma once
 
 #include <string>
@@ -25,5 +26,9 @@ struct Weston {
     std::string socket;          // WAYLAND_DISPLAY
 };
 
-// The running compositor, or nullptr when the tests run on plain X.
+// Starts weston with its Xwayland in the test's X display, and ends them;
+// failures go to GoogleTest.
+void startWeston();
+void stopWeston();
+// The running compositor, or nullptr when none runs.
 const Weston *weston();

@@ -163,10 +163,13 @@ TEST_P(WebKeyboard, TabWalksThroughEveryControlAndOutAndKeysActOnThePictureOnly)
         "the focus gone from the last control");
     if (HasFailure()) return;
 
-    // Back from outside the page, Epiphany's Shift+Tab passes two stops of
-    // its own window (the last has its view of the page, with nothing of
-    // the page focused) before it reaches the last control.
-    if (GetParam().browser == knownBrowser("epiphany")) key(app, "shift+Tab shift+Tab");
+    // Back from outside the page, Shift+Tab passes the stops of the
+    // browser's own window (Epiphany's two, the last its view of the page,
+    // with nothing of the page focused) before it reaches the last control.
+    std::string ownStops;
+    for (int i = 0; i < GetParam().browser->windowTabStops; ++i)
+        ownStops += i ? " shift+Tab" : "shift+Tab";
+    if (!ownStops.empty()) key(app, ownStops);
     for (size_t i = TAB_ORDER.size(); i-- > 0;) {
         SCOPED_TRACE(TAB_ORDER[i]);
         key(app, "shift+Tab");

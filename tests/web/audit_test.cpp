@@ -1,6 +1,6 @@
 // The page as assistive technology and fingers get it: its accessibility
-// tree as Chromium (DevTools' Accessibility domain) and Firefox (WebDriver's
-// computed role and label, through Marionette) give it to screen readers;
+// tree as the browsers' controls give it to screen readers (the backends'
+// accessibleNodes);
 // an automated audit (axe-core, WCAG 2.2 A and AA and best practice) of the
 // running page in every browser, at 800 x 600 and as a phone; and the size
 // of every control, for a mouse and for a finger.
@@ -40,28 +40,24 @@ const char *const SOME_NAMES[] = {"a: spheres 1 % larger",
                                   "Pan down 10 pixels",
                                   "Full screen"};
 
-// ---- Chromium's tree ---------------------------------------------------------
+// ---- The accessibility tree ----------------------------------------------------
 
-json chromiumTree(Browser &b) {
+// The elements a browser that gives its tree element by element is asked
+// for: the picture and the controls.
+const char *const TREE_ELEMENTS = "canvas, button:not(#play)";
+
+std::vector<harness::AccessibleNode> accessibleNodes(Browser &b) {
     std::string problem;
-    json result;
-    EXPECT_TRUE(harness::controlCall(b.running, "Accessibility.getFullAXTree", json::object(),
-                                     result, problem))
-        << problem;
-    return result.is_object() ? result.value("nodes", json::array()) : json::array();
-}
-
-std::string field(const json &node, const char *name) {
-    if (!node.contains(name) || !node[name].contains("value")) return "";
-    const json &v = node[name]["value"];
-    return v.is_string() ? v.get<std::string>() : v.dump();
+    std::vector<harness::AccessibleNode> nodes;
+    EXPECT_TRUE(harness::accessibleNodes(b.running, TREE_ELEMENTS, nodes, problem)) << problem;
+    return nodes;
 }
 
 // The picture's node: its role, name and description (the words beside it).
-json chromiumPicture(const json &nodes) {
-    for (const json &n : nodes)
-        if (!n.value("ignored", false) && field(n, "name") == PICTURE_NAME) return n;
-    return json();
+harness::AccessibleNode pictureNode(const std::vector<harness::AccessibleNode> &nodes) {
+    for (const harness::AccessibleNode &n : nodes)
+        if (n.name == PICTURE_NAME) return n;
+    return {};
 }
 
 // Waits until the picture's description holds `words`.
@@ -69,7 +65,7 @@ void waitForDescription(Browser &b, const std::string &words) {
     std::string description;
     const bool seen = waitUntil(
         [&] {
-            description = field(chromiumPicture(chromiumTree(b)), "description");
+            description = pictureNode(accessibleNodes(b)).description;
             return description.find(words) != std::string::npos;
         },
         10);
@@ -77,29 +73,37 @@ void waitForDescription(Browser &b, const std::string &words) {
                       << description << "\"";
 }
 
+// In the browsers whose control gives the tree: Chromium's DevTools give
+// all of it, with descriptions and live regions; Firefox's WebDriver each
+// element's computed role and label.
 struct WebTree : WebBrowser {};
 INSTANTIATE_TEST_SUITE_P(Http, WebTree,
-                         ::testing::Values(PageSetup{knownBrowser("chromium"), OVER_HTTP},
-                                           PageSetup{knownBrowser("firefox"), OVER_HTTP}),
+                         ::testing::ValuesIn(browsersThat(harness::browserHasAccessibilityTree)),
                          pageSetupName);
 
 TEST_P(WebTree, PictureIsANamedImageWithWordsAndEveryControlHasANameOfItsOwn) {
     PageOptions options;
     options.control = true; // the browser's remote control
     ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), options));
+    const bool wholeTree = GetParam().browser->wholeAccessibilityTree;
+    const std::vector<harness::AccessibleNode> nodes = accessibleNodes(browser);
+    if (HasFailure()) return;
     std::vector<std::string> names;
-    if (GetParam().browser == knownBrowser("chromium")) {
-        const json nodes = chromiumTree(browser);
-        const json picture = chromiumPicture(nodes);
-        ASSERT_TRUE(picture.is_object()) << "no node named \"" << PICTURE_NAME << "\"";
-        EXPECT_EQ(field(picture, "role"), "image");
-        bool live = false;
-        for (const json &n : nodes) {
-            if (n.value("ignored", false)) continue;
-            if (field(n, "role") == "button") names.push_back(field(n, "name"));
-            for (const json &p : n.value("properties", json::array()))
-                live = live || (p.value("name", "") == "live" && field(p, "value") == "polite");
+    bool live = false;
+    for (const harness::AccessibleNode &n : nodes) {
+        live = live || n.politeLive;
+        if (n.name == PICTURE_NAME) {
+            EXPECT_EQ(n.role, "image");
+            continue;
         }
+        // The whole tree has more than the controls; the elements asked for
+        // are all controls but the picture.
+        if (wholeTree && n.role != "button") continue;
+        EXPECT_EQ(n.role, "button") << n.name;
+        names.push_back(n.name);
+    }
+    if (wholeTree) {
+        ASSERT_FALSE(pictureNode(nodes).name.empty()) << "no node named \"" << PICTURE_NAME << "\"";
         EXPECT_TRUE(live) << "no polite live region for what changed";
         // The words beside the picture are its description, and follow the
         // program: a sphere more, a pause, a preset view, a zoom by a drag.
@@ -113,34 +117,6 @@ TEST_P(WebTree, PictureIsANamedImageWithWordsAndEveryControlHasANameOfItsOwn) {
                            "Turned over, seen from below, the spheres going anticlockwise.");
         drag(app, "ctrl", 150, 40, 0, 24);
         waitForDescription(browser, "Zoom 110 %.");
-    } else {
-        std::string problem;
-        json found;
-        ASSERT_TRUE(harness::controlCall(
-            browser.running, "WebDriver:FindElements",
-            {{"using", "css selector"}, {"value", "canvas, button:not(#play)"}}, found, problem))
-            << problem;
-        if (found.is_object() && found.contains("value")) found = found["value"];
-        ASSERT_TRUE(found.is_array()) << found.dump();
-        for (const json &element : found) {
-            const std::string id = element.begin().value().get<std::string>();
-            json role, label;
-            ASSERT_TRUE(harness::controlCall(browser.running, "WebDriver:GetComputedRole",
-                                             {{"id", id}}, role, problem))
-                << problem;
-            ASSERT_TRUE(harness::controlCall(browser.running, "WebDriver:GetComputedLabel",
-                                             {{"id", id}}, label, problem))
-                << problem;
-            if (role.is_object()) role = role["value"];
-            if (label.is_object()) label = label["value"];
-            if (label == PICTURE_NAME) {
-                // Firefox names ARIA's img role "image".
-                EXPECT_TRUE(role == "img" || role == "image") << role;
-                continue;
-            }
-            EXPECT_EQ(role, "button") << label;
-            names.push_back(label.get<std::string>());
-        }
     }
     EXPECT_EQ(names.size(), CONTROLS);
     const std::set<std::string> distinct(names.begin(), names.end());

@@ -58,19 +58,17 @@ void PrintTo(const PageSetup &setup, std::ostream *os) {
     *os << setupName(setup);
 }
 
-harness::BrowserKind knownBrowser(const std::string &name) {
-    const harness::BrowserKind kind = harness::browserNamed(name);
-    if (!kind) {
-        std::cerr << "no browser \"" << name << "\" in the harness\n";
-        std::abort();
-    }
-    return kind;
-}
-
 std::vector<PageSetup> everyBrowser(PageAddress address) {
     std::vector<PageSetup> setups;
     for (harness::BrowserKind kind : harness::allBrowsers())
         setups.push_back({kind, address});
+    return setups;
+}
+
+std::vector<PageSetup> browsersThat(bool (*can)(harness::BrowserKind)) {
+    std::vector<PageSetup> setups;
+    for (const PageSetup &setup : everyBrowser(OVER_HTTP))
+        if (can(setup.browser)) setups.push_back(setup);
     return setups;
 }
 

@@ -34,11 +34,12 @@ struct PageSetup {
 // "chromium_http", "firefox_file", ...: the last part of a test's name.
 std::string setupName(const PageSetup &setup);
 void PrintTo(const PageSetup &setup, std::ostream *os);
-// The browser of that name ("chromium", "firefox", "epiphany"); fails the
-// test program at once for a name no backend has.
-harness::BrowserKind knownBrowser(const std::string &name);
 // Every browser, with the page opened from `address`.
 std::vector<PageSetup> everyBrowser(PageAddress address);
+// Every browser whose backend answers `can` with true, with the page opened
+// over http: a test that needs what not every browser can do asks that,
+// never a browser's name.
+std::vector<PageSetup> browsersThat(bool (*can)(harness::BrowserKind));
 // Every browser with each address.
 std::vector<PageSetup> everyBrowserAndAddress();
 

@@ -16,14 +16,8 @@ namespace {
 
 struct WebPageControl : WebBrowser {};
 
-std::vector<PageSetup> browsersWithControl() {
-    std::vector<PageSetup> setups;
-    for (const PageSetup &setup : everyBrowser(OVER_HTTP))
-        if (harness::browserHasPageControl(setup.browser)) setups.push_back(setup);
-    return setups;
-}
-
-INSTANTIATE_TEST_SUITE_P(Http, WebPageControl, ::testing::ValuesIn(browsersWithControl()),
+INSTANTIATE_TEST_SUITE_P(Http, WebPageControl,
+                         ::testing::ValuesIn(browsersThat(harness::browserHasPageControl)),
                          pageSetupName);
 
 TEST_P(WebPageControl, ScriptsReadThePageAndANewAddressLoads) {

@@ -125,14 +125,15 @@ TEST_P(WebScreen, KeyButtonsActAsTheKeys) {
 // The control beside the picture makes it fill the screen: the program's
 // window is then the screen (a reshape to its size: the picture is the
 // desktop program's at that size), and leaving gives back 300 x 150.
-// Chromium and Firefox; Epiphany, with no window manager to make its window
-// the screen, keeps its window's size, and does not show the page in a
-// window the screen's size: it goes full screen under openbox instead
-// (window_manager_test.cpp).
+// In the browsers that make their window the screen alone; one that needs
+// a window manager for it (Epiphany) keeps its window's size, and does not
+// show the page in a window the screen's size: it goes full screen under
+// openbox instead (window_manager_test.cpp).
+bool fullScreenAlone(BrowserKind kind) {
+    return !kind->fullScreenNeedsWindowManager;
+}
 struct WebFullScreen : WebBrowser {};
-INSTANTIATE_TEST_SUITE_P(Http, WebFullScreen,
-                         ::testing::Values(PageSetup{knownBrowser("chromium"), OVER_HTTP},
-                                           PageSetup{knownBrowser("firefox"), OVER_HTTP}),
+INSTANTIATE_TEST_SUITE_P(Http, WebFullScreen, ::testing::ValuesIn(browsersThat(fullScreenAlone)),
                          pageSetupName);
 
 TEST_P(WebFullScreen, FillsTheScreenAndLeavingGivesTheWindowBack) {
@@ -207,11 +208,15 @@ TEST_P(WebFill, FillsTheWindowFromTheStartAndLeavingGivesThePageBack) {
     waitUntilSettledPicturePasses(app, litScene(worldMap(300, 150), {2, 0, 0}, SPHERES, phase));
 }
 
-// At two device pixels per CSS pixel.
+// At two device pixels per CSS pixel, in the browsers that set the page's
+// ratio to any number of their own; a browser with only whole scales
+// (Epiphany: GTK's, the whole window's) is tried at its own on the narrow
+// screen below.
+bool anyScale(BrowserKind kind) {
+    return !kind->wholeScalesOnly;
+}
 struct WebDense : WebBrowser {};
-INSTANTIATE_TEST_SUITE_P(Http, WebDense,
-                         ::testing::Values(PageSetup{knownBrowser("chromium"), OVER_HTTP},
-                                           PageSetup{knownBrowser("firefox"), OVER_HTTP}),
+INSTANTIATE_TEST_SUITE_P(Http, WebDense, ::testing::ValuesIn(browsersThat(anyScale)),
                          pageSetupName);
 
 // The canvas is 600 x 300 device pixels and its picture is the desktop
@@ -273,17 +278,25 @@ std::string narrowScreenName(const ::testing::TestParamInfo<NarrowScreen> &info)
     return setupName(info.param.setup);
 }
 
-const NarrowScreen NARROW_SCREENS[] = {
-    // Chromium's window, as asked.
-    {{knownBrowser("chromium"), OVER_HTTP}, 4, 1280, 1000},
-    // Firefox's, which is at least 500 CSS pixels wide unless the harness
-    // lifts that minimum, as it does for a window this narrow.
-    {{knownBrowser("firefox"), OVER_HTTP}, 4, 1280, 1000},
-    // Epiphany's scale is GTK's, a whole number, and its window is 10 CSS
-    // pixels wider than its view: at 4 it would be wider than the screen.
-    // At 2, as on Linux phones.
-    {{knownBrowser("epiphany"), OVER_HTTP}, 2, 640, 1000},
-};
+// The screen of the test's X server (scripts/lib/xserver) is 1280 pixels
+// wide.
+constexpr int SCREEN_WIDTH = 1280;
+constexpr int NARROW_CSS_WIDTH = 320;
+
+// Each browser at 4 device pixels per CSS pixel where its window then fits
+// the screen, otherwise at 2, as on Linux phones: Epiphany's window is 10
+// CSS pixels wider than its view (and its scale, GTK's, a whole number).
+// Firefox's window is at least 500 CSS pixels wide unless the harness lifts
+// that minimum, as it does for a window this narrow.
+std::vector<NarrowScreen> narrowScreens() {
+    std::vector<NarrowScreen> screens;
+    for (const PageSetup &setup : everyBrowser(OVER_HTTP)) {
+        const int extra = setup.browser->windowExtraWidth;
+        const double scale = (NARROW_CSS_WIDTH + extra) * 4 <= SCREEN_WIDTH ? 4 : 2;
+        screens.push_back({setup, scale, int(NARROW_CSS_WIDTH * scale), 1000});
+    }
+    return screens;
+}
 
 // "" if the picture in `window` has its frame: `width` pixels of the page's
 // grey all round the canvas (app's area), the page's background beyond it,
@@ -326,7 +339,7 @@ std::string frameRoundPicture(const Picture &window, const App &app, int width) 
 }
 
 struct WebNarrow : BrowserTest, ::testing::WithParamInterface<NarrowScreen> {};
-INSTANTIATE_TEST_SUITE_P(Http, WebNarrow, ::testing::ValuesIn(NARROW_SCREENS), narrowScreenName);
+INSTANTIATE_TEST_SUITE_P(Http, WebNarrow, ::testing::ValuesIn(narrowScreens()), narrowScreenName);
 
 // The picture narrows to the page's width, its drawing buffer with it, and
 // the page does not scroll sideways: every key's button lies within the

@@ -1,7 +1,7 @@
 // The page under a window manager: openbox, running on the test program's
 // own X server, as on a desktop. There a browser asked to show the page full
-// screen has the manager make its window the screen, which Epiphany cannot
-// do without one.
+// screen has the manager make its window the screen, which some cannot do
+// without one (BrowserBackend::fullScreenNeedsWindowManager: Epiphany).
 #include <gtest/gtest.h>
 
 #include "browser.h"
@@ -9,10 +9,13 @@
 
 namespace {
 
+bool needsWindowManager(harness::BrowserKind kind) {
+    return kind->fullScreenNeedsWindowManager;
+}
+
 struct WebUnderWindowManager : WebBrowser {};
 INSTANTIATE_TEST_SUITE_P(Http, WebUnderWindowManager,
-                         ::testing::Values(PageSetup{knownBrowser("epiphany"), OVER_HTTP}),
-                         pageSetupName);
+                         ::testing::ValuesIn(browsersThat(needsWindowManager)), pageSetupName);
 
 // From the window of the other tests, 900 x 600, to the whole screen and
 // back, judged as without a window manager.

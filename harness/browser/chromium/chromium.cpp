@@ -17,11 +17,6 @@ namespace {
 
 using nlohmann::json;
 
-// How long a command of the remote control may take on a busy machine.
-const double REPLY_SECONDS = 20;
-// How long the page may take to be there after the start.
-const double START_SECONDS = 60;
-
 struct ChromiumControl : PageControl {
     std::shared_ptr<DevToolsPipe> pipe;
 };
@@ -100,7 +95,7 @@ bool start(RunningBrowser &b, const BrowserStart &s, std::string &problem) {
 // The page's session, attached at the first use.
 DevToolsPipe *attached(PageControl &control, std::string &problem) {
     DevToolsPipe &pipe = *static_cast<ChromiumControl &>(control).pipe;
-    if (pipe.session.empty()) pipe.session = attachToPage(pipe, START_SECONDS, problem);
+    if (pipe.session.empty()) pipe.session = attachToPage(pipe, CONTROL_START_SECONDS, problem);
     return pipe.session.empty() ? nullptr : &pipe;
 }
 
@@ -110,7 +105,7 @@ bool evaluate(PageControl &control, const std::string &body, json &value, std::s
     const json result =
         devToolsCall(*pipe, "Runtime.evaluate",
                      {{"expression", "(() => { " + body + " })()"}, {"returnByValue", true}},
-                     pipe->session, REPLY_SECONDS, problem);
+                     pipe->session, CONTROL_REPLY_SECONDS, problem);
     if (result.is_null()) return false;
     if (result.contains("exceptionDetails")) {
         problem = "Runtime.evaluate: " + result["exceptionDetails"].dump();
@@ -120,19 +115,38 @@ bool evaluate(PageControl &control, const std::string &body, json &value, std::s
     return true;
 }
 
-bool call(PageControl &control, const std::string &command, const json &params, json &result,
-          std::string &problem) {
+// A node's field as the Accessibility domain gives it: {"value": ...}.
+std::string axField(const json &node, const char *name) {
+    if (!node.contains(name) || !node[name].contains("value")) return "";
+    const json &v = node[name]["value"];
+    return v.is_string() ? v.get<std::string>() : v.dump();
+}
+
+// The whole tree, from the Accessibility domain: Chromium gives it as a
+// list of nodes, each with its role, name, description and properties.
+bool accessibleNodes(PageControl &control, const std::string &, std::vector<AccessibleNode> &nodes,
+                     std::string &problem) {
     DevToolsPipe *pipe = attached(control, problem);
     if (!pipe) return false;
-    result = devToolsCall(*pipe, command, params, pipe->session, REPLY_SECONDS, problem);
-    return !result.is_null();
+    const json result = devToolsCall(*pipe, "Accessibility.getFullAXTree", json::object(),
+                                     pipe->session, CONTROL_REPLY_SECONDS, problem);
+    if (!result.is_object()) return false;
+    nodes.clear();
+    for (const json &n : result.value("nodes", json::array())) {
+        if (n.value("ignored", false)) continue;
+        AccessibleNode node{axField(n, "role"), axField(n, "name"), axField(n, "description")};
+        for (const json &p : n.value("properties", json::array()))
+            node.politeLive |= p.value("name", "") == "live" && axField(p, "value") == "polite";
+        nodes.push_back(node);
+    }
+    return true;
 }
 
 bool navigate(PageControl &control, const std::string &address, std::string &problem) {
     DevToolsPipe *pipe = attached(control, problem);
     if (!pipe) return false;
     const json result = devToolsCall(*pipe, "Page.navigate", {{"url", address}}, pipe->session,
-                                     REPLY_SECONDS, problem);
+                                     CONTROL_REPLY_SECONDS, problem);
     if (result.is_null()) return false;
     if (result.contains("errorText")) {
         problem = "Page.navigate: " + result["errorText"].dump();
@@ -198,34 +212,38 @@ bool touch(PageControl &control, const TouchGesture &gesture, std::string &probl
     }
     if (down && !dispatch(gesture.cancel ? "touchCancel" : "touchEnd", json::array())) return false;
     for (const int id : sent)
-        if (devToolsReply(*pipe, id, method, REPLY_SECONDS, problem).is_null()) {
+        if (devToolsReply(*pipe, id, method, CONTROL_REPLY_SECONDS, problem).is_null()) {
             // A refused event may have left fingers down: none is left for
             // the next gesture, if the browser still listens.
             std::string ending;
             devToolsCall(*pipe, method, {{"type", "touchCancel"}, {"touchPoints", json::array()}},
-                         session, REPLY_SECONDS, ending);
+                         session, CONTROL_REPLY_SECONDS, ending);
             return false;
         }
     return true;
 }
 
+constexpr BrowserBackend chromium() {
+    BrowserBackend b;
+    b.name = "chromium";
+    b.versionCommand = "chromium --version";
+    // An application window takes the page's title, and shows no tabs.
+    b.webglSwitch = true; // --disable-webgl
+    b.touchControl = "Chromium's DevTools protocol";
+    b.cancelsTouch = true;
+    b.coarsePointerSetting = true; // Blink's pointer type settings
+    b.wholeAccessibilityTree = true;
+    b.start = start;
+    b.evaluate = evaluate;
+    b.navigate = navigate;
+    b.accessibleNodes = accessibleNodes;
+    b.touch = touch;
+    return b;
+}
+
 } // namespace
 
 extern const BrowserBackend CHROMIUM_BACKEND;
-const BrowserBackend CHROMIUM_BACKEND = {
-    "chromium",
-    "", // an application window takes the page's title
-    false,
-    false,
-    true, // --disable-webgl
-    "Chromium's DevTools protocol",
-    true,
-    true, // Blink's pointer type settings
-    start,
-    evaluate,
-    navigate,
-    call,
-    touch,
-};
+const BrowserBackend CHROMIUM_BACKEND = chromium();
 
 } // namespace harness

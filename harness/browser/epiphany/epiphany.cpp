@@ -76,19 +76,29 @@ bool start(RunningBrowser &b, const BrowserStart &s, std::string &problem) {
     return false;
 }
 
+constexpr BrowserBackend epiphany() {
+    BrowserBackend b;
+    b.name = "epiphany";
+    b.versionCommand = "echo Epiphany $(epiphany-browser --version | grep -o '[0-9][0-9.]*')";
+    // The page's title is its window's.
+    b.showsTabs = true;       // the page in a tab
+    b.wholeScalesOnly = true; // GTK's window scale, a whole number
+    // No setting turns WebGL off, and no remote control gives touch input.
+    // WebKitGTK takes a coarse pointer from a touch screen, which the X
+    // server has not.
+    b.windowExtraWidth = 10;
+    // Its window's own stops, the last its view of the page with nothing of
+    // the page focused.
+    b.windowTabStops = 2;
+    // Without a window manager it keeps its window's size.
+    b.fullScreenNeedsWindowManager = true;
+    b.start = start;
+    return b;
+}
+
 } // namespace
 
 extern const BrowserBackend EPIPHANY_BACKEND;
-const BrowserBackend EPIPHANY_BACKEND = {
-    "epiphany",
-    "",      // the page's title
-    true,    // the page in a tab
-    true,    // GTK's window scale, a whole number
-    false,   // no setting turns WebGL off
-    nullptr, // no remote control
-    false,
-    false, // WebKitGTK takes a coarse pointer from a touch screen, which the X server has not
-    start,      nullptr, nullptr, nullptr, nullptr,
-};
+const BrowserBackend EPIPHANY_BACKEND = epiphany();
 
 } // namespace harness

@@ -4,23 +4,17 @@
 // pointers of type "touch", which reach the page as the browser's own
 // trusted touch and pointer events, but cannot cancel a touch.
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "harness/browser/browser.h"
 #include "harness/browser/firefox/marionette.h"
 #include "harness/browser/profile.h"
+#include "harness/system/files.h"
 
 namespace harness {
 
 namespace {
 
 using nlohmann::json;
-
-// How long a command of the remote control may take on a busy machine.
-const double REPLY_SECONDS = 20;
-// How long Firefox may take to start and listen.
-const double START_SECONDS = 60;
 
 // The narrowest window Firefox makes as it comes, in CSS pixels.
 const int FIREFOX_MIN_WIDTH = 500;
@@ -34,11 +28,8 @@ struct FirefoxControl : PageControl {
 // The settings every profile starts from (user.js, found where the build
 // says the harness's sources are).
 bool commonPrefs(std::string &prefs, std::string &problem) {
-    std::ifstream in(TAVROLIN_FIREFOX_USER_JS);
-    std::ostringstream text;
-    text << in.rdbuf();
-    prefs = text.str();
-    if (in && !prefs.empty()) return true;
+    prefs = readFile(TAVROLIN_FIREFOX_USER_JS);
+    if (!prefs.empty()) return true;
     problem = "cannot read Firefox's settings from " TAVROLIN_FIREFOX_USER_JS;
     return false;
 }
@@ -129,8 +120,8 @@ Marionette *connected(PageControl &control, std::string &problem) {
     FirefoxControl &firefox = static_cast<FirefoxControl &>(control);
     if (firefox.marionette && firefox.marionette->session) return firefox.marionette.get();
     firefox.marionette = std::make_unique<Marionette>();
-    return connectMarionette(*firefox.marionette, firefox.profile, firefox.network, START_SECONDS,
-                             problem)
+    return connectMarionette(*firefox.marionette, firefox.profile, firefox.network,
+                             CONTROL_START_SECONDS, problem)
                ? firefox.marionette.get()
                : nullptr;
 }
@@ -138,22 +129,53 @@ Marionette *connected(PageControl &control, std::string &problem) {
 bool evaluate(PageControl &control, const std::string &body, json &value, std::string &problem) {
     Marionette *m = connected(control, problem);
     return m && marionetteCall(*m, "WebDriver:ExecuteScript",
-                               {{"script", body}, {"args", json::array()}}, REPLY_SECONDS, value,
-                               problem);
+                               {{"script", body}, {"args", json::array()}}, CONTROL_REPLY_SECONDS,
+                               value, problem);
 }
 
-bool call(PageControl &control, const std::string &command, const json &params, json &result,
-          std::string &problem) {
+// WebDriver has no tree: it computes an element's role and label, one
+// element at a time.
+bool accessibleNodes(PageControl &control, const std::string &elements,
+                     std::vector<AccessibleNode> &nodes, std::string &problem) {
     Marionette *m = connected(control, problem);
-    return m && marionetteCall(*m, command, params, REPLY_SECONDS, result, problem);
+    json found;
+    if (!m || !marionetteCall(*m, "WebDriver:FindElements",
+                              {{"using", "css selector"}, {"value", elements}},
+                              CONTROL_REPLY_SECONDS, found, problem))
+        return false;
+    if (found.is_object() && found.contains("value")) found = found["value"];
+    if (!found.is_array()) {
+        problem = "WebDriver:FindElements gave " + found.dump();
+        return false;
+    }
+    nodes.clear();
+    for (const json &element : found) {
+        const std::string id = element.begin().value().get<std::string>();
+        json role, label;
+        if (!marionetteCall(*m, "WebDriver:GetComputedRole", {{"id", id}}, CONTROL_REPLY_SECONDS,
+                            role, problem) ||
+            !marionetteCall(*m, "WebDriver:GetComputedLabel", {{"id", id}}, CONTROL_REPLY_SECONDS,
+                            label, problem))
+            return false;
+        if (role.is_object()) role = role["value"];
+        if (label.is_object()) label = label["value"];
+        AccessibleNode node;
+        node.role = role.is_string() ? role.get<std::string>() : role.dump();
+        node.name = label.is_string() ? label.get<std::string>() : label.dump();
+        // ARIA's img role, which WebDriver may give by ARIA's name; Firefox,
+        // as Chromium's tree, names it "image".
+        if (node.role == "img") node.role = "image";
+        nodes.push_back(node);
+    }
+    return true;
 }
 
 bool navigate(PageControl &control, const std::string &address, std::string &problem) {
     Marionette *m = connected(control, problem);
     json result;
     // WebDriver's navigation waits for the new page to load.
-    return m && marionetteCall(*m, "WebDriver:Navigate", {{"url", address}}, START_SECONDS, result,
-                               problem);
+    return m && marionetteCall(*m, "WebDriver:Navigate", {{"url", address}}, CONTROL_START_SECONDS,
+                               result, problem);
 }
 
 // Whether finger `id` is somewhere new in `frame`: moved, or about to go
@@ -234,31 +256,35 @@ bool touch(PageControl &control, const TouchGesture &gesture, std::string &probl
     // The reply comes once the whole gesture has been given.
     const bool sent =
         marionetteCall(*m, "WebDriver:PerformActions", {{"actions", touchActions(gesture)}},
-                       REPLY_SECONDS + gestureSeconds(gesture), result, problem);
+                       CONTROL_REPLY_SECONDS + gestureSeconds(gesture), result, problem);
     // Whatever happened, no finger stays down for the next gesture.
     std::string releasing;
     const bool released = marionetteCall(*m, "WebDriver:ReleaseActions", json::object(),
-                                         REPLY_SECONDS, result, sent ? problem : releasing);
+                                         CONTROL_REPLY_SECONDS, result, sent ? problem : releasing);
     return sent && released;
+}
+
+constexpr BrowserBackend firefox() {
+    BrowserBackend b;
+    b.name = "firefox";
+    b.versionCommand = "firefox-esr --version";
+    b.titleSuffix = " \xe2\x80\x94 Mozilla Firefox";
+    b.showsTabs = true;   // the page in a tab
+    b.webglSwitch = true; // webgl.disabled
+    b.touchControl = "Firefox's Marionette";
+    // WebDriver's actions can only lift a finger: cancelsTouch stays false.
+    b.coarsePointerSetting = true; // ui.primaryPointerCapabilities
+    b.start = start;
+    b.evaluate = evaluate;
+    b.navigate = navigate;
+    b.accessibleNodes = accessibleNodes;
+    b.touch = touch;
+    return b;
 }
 
 } // namespace
 
 extern const BrowserBackend FIREFOX_BACKEND;
-const BrowserBackend FIREFOX_BACKEND = {
-    "firefox",
-    " \xe2\x80\x94 Mozilla Firefox",
-    true, // the page in a tab
-    false,
-    true, // webgl.disabled
-    "Firefox's Marionette",
-    false, // WebDriver's actions can only lift a finger
-    true,  // ui.primaryPointerCapabilities
-    start,
-    evaluate,
-    navigate,
-    call,
-    touch,
-};
+const BrowserBackend FIREFOX_BACKEND = firefox();
 
 } // namespace harness
