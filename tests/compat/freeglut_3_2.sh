@@ -74,6 +74,8 @@ fi
 # 10 and later default to -fno-common, under which this release does not
 # link: it defines some variables in a header.
 sum=$(sha256sum "$tarball" | cut -d' ' -f1)
+# Where that folder cannot be made, the build stays in WORK_DIR.
+mkdir -p "$cache" 2>/dev/null && [ -w "$cache" ] || cache=$work/freeglut-cache
 mkdir -p "$cache"
 built=$cache/freeglut-$version-$sum
 prefix=$built/prefix
@@ -94,7 +96,7 @@ if [ "$(cat "$prefix/built-from" 2>/dev/null)" != "$sum" ]; then
 else
     echo "freeglut $version's build reused from $built"
 fi
-flock -u 9
+exec 9>&-
 config_version=$prefix/lib/cmake/FreeGLUT/FreeGLUTConfigVersion.cmake
 grep -q "PACKAGE_VERSION \"$version\"" "$config_version" ||
     fail "$tarball is not freeglut $version: $(grep -m1 'PACKAGE_VERSION ' "$config_version")"
