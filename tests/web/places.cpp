@@ -85,6 +85,7 @@ void readNewReports(const Browser &b) {
 // the server logs nothing new; `places` is the latest report.
 bool waitForPlaces(const Browser &b, Places &places,
                    const std::function<bool(const Places &)> &what, double seconds) {
+    using harness::now;
     const double deadline = now() + seconds;
     for (;;) {
         const size_t seen = b.placesQueries.size();
