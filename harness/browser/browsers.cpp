@@ -78,8 +78,11 @@ bool startBrowser(RunningBrowser &b, BrowserKind kind, const BrowserStart &s,
 }
 
 void stopBrowser(RunningBrowser &b) {
-    endGroup(b.processes.browser);
-    endGroup(b.processes.bus);
+    // Nothing of a browser is kept but its log, which it writes unbuffered:
+    // it is ended at once, without the seconds a browser may take to save a
+    // profile that is thrown away.
+    killGroup(b.processes.browser);
+    killGroup(b.processes.bus);
     // Only now, with the browser gone: it never writes to a closed reader.
     b.control.reset();
 }

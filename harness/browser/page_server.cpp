@@ -1,9 +1,18 @@
 #include "harness/browser/page_server.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <poll.h>
 #include <regex>
+#include <sstream>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "harness/system/clock.h"
 #include "harness/system/files.h"
@@ -69,6 +78,60 @@ void stopPageServer(PageServer &server) {
 
 std::string pageAddress(const PageServer &server, const std::string &path) {
     return "http://127.0.0.1:" + std::to_string(server.port) + "/" + path;
+}
+
+std::vector<std::string> newLogLines(LogFollower &log) {
+    std::vector<std::string> lines;
+    const int fd = open(log.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return lines;
+    struct stat file {};
+    if (fstat(fd, &file) == 0 && file.st_size < log.offset) {
+        log.offset = 0;
+        log.partial.clear();
+    }
+    char buffer[65536];
+    ssize_t n;
+    while ((n = pread(fd, buffer, sizeof buffer, log.offset)) > 0 || (n < 0 && errno == EINTR)) {
+        if (n < 0) continue;
+        log.offset += n;
+        log.partial.append(buffer, size_t(n));
+    }
+    close(fd);
+    size_t start = 0;
+    for (size_t end; (end = log.partial.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(log.partial.substr(start, end - start));
+    log.partial.erase(0, start);
+    return lines;
+}
+
+bool waitForLogGrowth(const LogFollower &log, double seconds) {
+    const auto grown = [&] {
+        struct stat file {};
+        return stat(log.path.c_str(), &file) == 0 && file.st_size != log.offset;
+    };
+    const double deadline = now() + seconds;
+    const int watch = inotify_init1(IN_CLOEXEC);
+    // Watched first, then looked at: a write between the two still wakes.
+    const bool watched =
+        watch >= 0 && inotify_add_watch(watch, log.path.c_str(),
+                                        IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF) >= 0;
+    bool more = grown();
+    for (double left; !more && (left = deadline - now()) > 0;) {
+        if (watched) {
+            // A log written anew is another file, unwatched: looked at again
+            // now and then.
+            pollfd ready{watch, POLLIN, 0};
+            poll(&ready, 1, int(std::ceil(std::min(left, 0.25) * 1000)));
+            char events[4096];
+            if (ready.revents & POLLIN && read(watch, events, sizeof events) < 0) {
+            }
+        } else {
+            nap(std::min(left, 0.1)); // no log yet to watch
+        }
+        more = grown();
+    }
+    if (watch >= 0) close(watch);
+    return more;
 }
 
 } // namespace harness

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace harness {
 
@@ -27,5 +28,20 @@ void stopPageServer(PageServer &server);
 
 // The address of `path` (e.g. "tavrolin.html?frames") on the server.
 std::string pageAddress(const PageServer &server, const std::string &path);
+
+// A server's log read as it grows, so that a wait for a request reads each
+// line once rather than the whole log at every look.
+struct LogFollower {
+    std::string path;
+    long offset = 0;     // how much of the file has been read
+    std::string partial; // the start of a line whose end has not come yet
+};
+// The whole lines written to the log since the last call. A log that has
+// become shorter than what was read (written anew) is read from its start.
+std::vector<std::string> newLogLines(LogFollower &log);
+// Sleeps until the log holds more than `log` has read, or `seconds` have
+// passed, woken by the kernel (inotify) rather than by looking again and
+// again. Returns whether it has grown.
+bool waitForLogGrowth(const LogFollower &log, double seconds);
 
 } // namespace harness

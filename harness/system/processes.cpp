@@ -161,8 +161,15 @@ void endGroup(pid_t &pid) {
     int status;
     while (waitpid(pid, &status, WNOHANG) == 0 && now() < deadline)
         nap(0.05);
+    killGroup(pid);
+}
+
+void killGroup(pid_t &pid) {
+    if (pid <= 0) return;
     kill(-pid, SIGKILL);
-    waitpid(pid, &status, 0);
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
     pid = -1;
 }
 

@@ -49,6 +49,10 @@ pid_t startTied(const Command &command);
 // Ends the process group led by `pid`: SIGTERM, up to 10 s to go, then
 // SIGKILL; sets pid to -1.
 void endGroup(pid_t &pid);
+// Ends the process group led by `pid` at once, with SIGKILL, for one that
+// has nothing to save (a browser whose profile is thrown away); sets pid to
+// -1.
+void killGroup(pid_t &pid);
 
 // The part of "NAME=value" up to and including the '=' ("NAME=" for a bare
 // "NAME").

@@ -49,3 +49,27 @@ wait_for_window() {
         WINDOW=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
     done
 }
+
+# use_ccache: from here on, every compiler the scripts' CMake builds start
+# (g++, MinGW-w64's, Emscripten's em++, those of freeglut's builds) goes
+# through ccache, into one cache outside the clone that every clone of the
+# project shares: TAVROLIN_CCACHE_DIR, else CCACHE_DIR, else
+# ${XDG_CACHE_HOME:-~/.cache}/tavrolin/ccache. Paths under the source tree
+# are hashed relative to it and the build folder is not hashed, so a clone
+# of the same commit in another folder finds the first one's objects.
+# CCACHE_ARGS holds the options that put ccache into a build tree that was
+# configured without it. Without ccache, the builds run without it.
+# Usage: use_ccache [SOURCE_DIR]   (default: the current folder)
+CCACHE_ARGS=()
+use_ccache() {
+    command -v ccache >/dev/null || return 0
+    CCACHE_DIR=${TAVROLIN_CCACHE_DIR:-${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tavrolin/ccache}}
+    CCACHE_BASEDIR=$(cd "${1:-.}" && pwd)
+    CCACHE_NOHASHDIR=1
+    CMAKE_C_COMPILER_LAUNCHER=ccache
+    CMAKE_CXX_COMPILER_LAUNCHER=ccache
+    export CCACHE_DIR CCACHE_BASEDIR CCACHE_NOHASHDIR CMAKE_C_COMPILER_LAUNCHER \
+        CMAKE_CXX_COMPILER_LAUNCHER
+    mkdir -p "$CCACHE_DIR"
+    CCACHE_ARGS=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+}

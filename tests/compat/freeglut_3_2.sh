@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The program on freeglut 3.2.1, the oldest freeglut it supports: builds
-# that release from its source (once; the build is kept in WORK_DIR and
-# redone only when the tarball changes), configures and builds a tree of the
+# that release from its source (once for every clone: the build is kept
+# outside the clone, in TAVROLIN_FREEGLUT_CACHE, by default
+# ${XDG_CACHE_HOME:-~/.cache}/tavrolin/freeglut, in a folder named for the
+# tarball's SHA-256), configures and builds a tree of the
 # program and its tests against it, checks that the headers and the library
 # in use really are that release's, and runs the logic tests, the GL tests
 # and a set of end-to-end tests there.
@@ -16,8 +18,11 @@ set -euo pipefail
 source=$1 local_copy=$2 url=$3 sums=$4 work=$5 generator=$6 cxx=$7 mode=${8:-}
 here=$(cd "$(dirname "$0")" && pwd)
 version=3.2.1
-prefix=$work/freeglut
 tree=$work/tavrolin
+cache=${TAVROLIN_FREEGLUT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tavrolin/freeglut}
+# The compilers go through the clones' shared ccache (scripts/lib/common.sh).
+. "$source/scripts/lib/common.sh"
+use_ccache "$source"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -63,23 +68,35 @@ else
     tarball=$downloaded
 fi
 
-# freeglut, as a shared library installed into the prefix. GCC 10 and later
-# default to -fno-common, under which this release does not link: it defines
-# some variables in a header.
+# freeglut, as a shared library installed into the prefix, in the cache
+# under the tarball's sum: built by the first clone that needs it, while the
+# cache's lock keeps others waiting, and marked whole (built-from) last. GCC
+# 10 and later default to -fno-common, under which this release does not
+# link: it defines some variables in a header.
 sum=$(sha256sum "$tarball" | cut -d' ' -f1)
+# Where that folder cannot be made, the build stays in WORK_DIR.
+mkdir -p "$cache" 2>/dev/null && [ -w "$cache" ] || cache=$work/freeglut-cache
+mkdir -p "$cache"
+built=$cache/freeglut-$version-$sum
+prefix=$built/prefix
+exec 9>"$cache/lock"
+flock 9
 if [ "$(cat "$prefix/built-from" 2>/dev/null)" != "$sum" ]; then
-    rm -rf "$work/freeglut-source" "$work/freeglut-build" "$prefix"
-    mkdir -p "$work/freeglut-source"
-    tar -xzf "$tarball" -C "$work/freeglut-source" --strip-components=1
-    run "$work/freeglut-configure.log" cmake -S "$work/freeglut-source" -B "$work/freeglut-build" \
+    rm -rf "$built"
+    mkdir -p "$built/source"
+    tar -xzf "$tarball" -C "$built/source" --strip-components=1
+    run "$built/configure.log" cmake -S "$built/source" -B "$built/build" "${CCACHE_ARGS[@]}" \
         -G "$generator" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS=-fcommon \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
         -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=OFF
-    run "$work/freeglut-build.log" cmake --build "$work/freeglut-build" -j"$(nproc)"
-    run "$work/freeglut-install.log" cmake --install "$work/freeglut-build"
+    run "$built/build.log" cmake --build "$built/build" -j"$(nproc)"
+    run "$built/install.log" cmake --install "$built/build"
     echo "$sum" >"$prefix/built-from"
-    echo "built freeglut from $tarball in $((SECONDS - started)) s"
+    echo "built freeglut from $tarball into $built in $((SECONDS - started)) s"
+else
+    echo "freeglut $version's build reused from $built"
 fi
+exec 9>&-
 config_version=$prefix/lib/cmake/FreeGLUT/FreeGLUTConfigVersion.cmake
 grep -q "PACKAGE_VERSION \"$version\"" "$config_version" ||
     fail "$tarball is not freeglut $version: $(grep -m1 'PACKAGE_VERSION ' "$config_version")"
@@ -88,7 +105,7 @@ library=$(readlink -f "$prefix/lib/libglut.so")
 
 # The program and its tests, without the sanitizers (the main build runs
 # them), debugging information, the example and the benchmarks, to save time.
-run "$work/tavrolin-configure.log" cmake -S "$source" -B "$tree" -G "$generator" \
+run "$work/tavrolin-configure.log" cmake -S "$source" -B "$tree" -G "$generator" "${CCACHE_ARGS[@]}" \
     -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
     -DTAVROLIN_TESTS=ON -DTAVROLIN_SANITIZE=OFF -DTAVROLIN_BENCH=OFF -DTAVROLIN_EXAMPLES=OFF \
     -DGLUT_INCLUDE_DIR="$prefix/include" -DGLUT_glut_LIBRARY="$prefix/lib/libglut.so"

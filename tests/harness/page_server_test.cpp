@@ -9,7 +9,9 @@
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "harness/system/clock.h"
 #include "harness/browser/page_server.h"
@@ -88,6 +90,41 @@ TEST_F(PageServerTest, AnEndedServerIsSeenAtOnce) {
     EXPECT_EQ(statusOf(server.port, "page.html"), "");
     stopPageServer(server);
     EXPECT_EQ(server.pid, -1);
+}
+
+// The log read as it grows: every line once, in order, a line whose end has
+// not been written yet only once it has, and a log written anew from its
+// start. A wait for it wakes when a line comes, not at its deadline.
+TEST_F(PageServerTest, LogIsReadAsItGrows) {
+    const std::string path = folder + "/grows.log";
+    const auto append = [&](const char *text, const char *mode = "a") {
+        FILE *f = std::fopen(path.c_str(), mode);
+        ASSERT_NE(f, nullptr);
+        std::fputs(text, f);
+        std::fclose(f);
+    };
+    LogFollower log{path, 0, ""};
+    EXPECT_TRUE(newLogLines(log).empty()) << "no log yet";
+    append("GET /a\nGET /b\nGET /c");
+    EXPECT_EQ(newLogLines(log), (std::vector<std::string>{"GET /a", "GET /b"}));
+    EXPECT_TRUE(newLogLines(log).empty()) << "lines handed over twice";
+    append("d\n\nGET /e\n");
+    EXPECT_EQ(newLogLines(log), (std::vector<std::string>{"GET /cd", "", "GET /e"}));
+    append("new\n", "w");
+    EXPECT_EQ(newLogLines(log), std::vector<std::string>{"new"}) << "a log written anew";
+
+    EXPECT_FALSE(waitForLogGrowth(log, 0.2)) << "nothing was written";
+    std::thread writer([&] {
+        nap(0.3);
+        append("GET /late\n");
+    });
+    const double started = now();
+    EXPECT_TRUE(waitForLogGrowth(log, 20));
+    const double waited = now() - started;
+    writer.join();
+    EXPECT_GE(waited, 0.25) << "woke before the line came";
+    EXPECT_LT(waited, 5) << "not woken by the line";
+    EXPECT_EQ(newLogLines(log), std::vector<std::string>{"GET /late"});
 }
 
 } // namespace

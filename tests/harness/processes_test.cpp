@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
@@ -158,6 +159,34 @@ TEST(Launcher, ChildLeadsItsGroupAndEndsWithTheThreadThatStartedIt) {
     EXPECT_EQ(getpgid(pid), pid);
     harness::endGroup(pid);
     EXPECT_EQ(pid, -1);
+}
+
+// endGroup gives a group that ignores SIGTERM its 10 s before SIGKILL;
+// killGroup, for one with nothing to save, ends the leader and what it
+// started at once.
+TEST(Launcher, KillGroupEndsTheWholeGroupAtOnce) {
+    TempFile log("launcher_kill.txt");
+    harness::Command command;
+    command.log = log.path;
+    command.argv = {"sh", "-c", "trap '' TERM; sleep 60 & echo $!; wait"};
+    pid_t pid = harness::startTied(command);
+    ASSERT_GT(pid, 0);
+    pid_t member = 0;
+    const double deadline = harness::now() + 10;
+    while (member <= 0 && harness::now() < deadline) {
+        member = std::atoi(readFile(log.path).c_str());
+        harness::nap(0.01);
+    }
+    ASSERT_GT(member, 0) << "the group's second process never said its id";
+    const double started = harness::now();
+    harness::killGroup(pid);
+    EXPECT_LT(harness::now() - started, 2) << "the group was not ended at once";
+    EXPECT_EQ(pid, -1);
+    const double gone = harness::now() + 10;
+    while (kill(member, 0) == 0 && harness::now() < gone)
+        harness::nap(0.01);
+    EXPECT_NE(kill(member, 0), 0) << "the group's other process outlived it";
+    harness::killGroup(pid); // nothing left: harmless
 }
 
 TEST(Launcher, RunsInANetworkOfItsOwnOrInAnother) {

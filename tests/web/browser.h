@@ -56,6 +56,12 @@ struct Browser {
     // Where the canvas is in the page's viewport once asked (touch.h's
     // canvasInViewport); width 0 until then.
     harness::ViewportRect canvasPlace;
+    // The server's log as read so far for the page's reports of its places
+    // (places.h), and those found in it; the same for its reports of touch
+    // gestures replayed (touch.h): each line is read and matched once,
+    // however often a test waits for a report.
+    mutable harness::LogFollower placesLog, touchLog;
+    mutable std::vector<std::string> placesQueries, touchDone;
 };
 
 // The built page, TAVROLIN_WEB_DIR/tavrolin.html.

@@ -4,8 +4,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -64,30 +62,64 @@ Places placesOf(const std::string &query) {
 
 } // namespace
 
+namespace {
+
+// Reads what the server has logged since the last look, keeping the
+// queries of the page's reports of its places.
+void readNewReports(const Browser &b) {
+    if (b.placesLog.path != b.server.log) {
+        b.placesLog = {b.server.log, 0, ""};
+        b.placesQueries.clear();
+    }
+    const std::string request = "GET /places?";
+    for (const std::string &line : harness::newLogLines(b.placesLog)) {
+        const size_t at = line.find(request);
+        if (at == std::string::npos) continue;
+        const size_t start = at + request.size();
+        const std::string query = line.substr(start, line.find(' ', start) - start);
+        if (!query.empty()) b.placesQueries.push_back(query);
+    }
+}
+
+// Waits up to `seconds` until the latest report passes `what`, asleep while
+// the server logs nothing new; `places` is the latest report.
+bool waitForPlaces(const Browser &b, Places &places,
+                   const std::function<bool(const Places &)> &what, double seconds) {
+    using harness::now;
+    const double deadline = now() + seconds;
+    for (;;) {
+        const size_t seen = b.placesQueries.size();
+        places = latestPlaces(b);
+        if (what(places)) return true;
+        if (now() > deadline) return false;
+        if (b.placesQueries.size() == seen)
+            harness::waitForLogGrowth(b.placesLog, deadline - now());
+    }
+}
+
+} // namespace
+
 std::vector<Places> everyPlacesReport(const Browser &b) {
-    std::ifstream in(b.server.log);
-    const std::regex report("GET /places\\?([^ ]+)");
+    readNewReports(b);
     std::vector<Places> reports;
-    std::string line;
-    std::smatch m;
-    while (std::getline(in, line))
-        if (std::regex_search(line, m, report)) reports.push_back(placesOf(m[1]));
+    for (const std::string &query : b.placesQueries)
+        reports.push_back(placesOf(query));
     return reports;
 }
 
 Places latestPlaces(const Browser &b) {
-    const std::vector<Places> reports = everyPlacesReport(b);
-    return reports.empty() ? Places{} : reports.back();
+    readNewReports(b);
+    return b.placesQueries.empty() ? Places{} : placesOf(b.placesQueries.back());
 }
 
 Places placesWithCanvas(const Browser &b, int width, int height) {
     Places places;
-    const bool seen = waitUntil(
-        [&] {
-            places = latestPlaces(b);
-            const CssBox &c = places.boxes["canvas"];
-            return std::lround(c.width * places.ratio) == width &&
-                   std::lround(c.height * places.ratio) == height;
+    const bool seen = waitForPlaces(
+        b, places,
+        [&](const Places &p) {
+            const auto c = p.boxes.find("canvas");
+            return c != p.boxes.end() && std::lround(c->second.width * p.ratio) == width &&
+                   std::lround(c->second.height * p.ratio) == height;
         },
         20);
     EXPECT_TRUE(seen) << "the page reported no " << width << " x " << height
@@ -98,12 +130,8 @@ Places placesWithCanvas(const Browser &b, int width, int height) {
 Places waitForReport(const Browser &b, const std::function<bool(const Places &)> &what,
                      const std::string &expected, double seconds) {
     Places places;
-    const bool seen = waitUntil(
-        [&] {
-            places = latestPlaces(b);
-            return places.ratio > 0 && what(places);
-        },
-        seconds);
+    const bool seen = waitForPlaces(
+        b, places, [&](const Places &p) { return p.ratio > 0 && what(p); }, seconds);
     EXPECT_TRUE(seen) << "the page never reported " << expected << "; its last report: focus \""
                       << places.focus << "\", words \"" << places.words << "\", heard \""
                       << places.heard << "\"";

@@ -51,11 +51,17 @@ std::string gestureJson(int n, const TouchGesture &g) {
 }
 
 // The page's report of gesture n in the server's log, or "" if it has not come.
+// The server's log is read as it grows: only the lines since the last look.
 std::string doneLine(const Browser &b, int n) {
-    std::ifstream in(b.server.log);
-    std::string line, found;
+    if (b.touchLog.path != b.server.log) {
+        b.touchLog = {b.server.log, 0, ""};
+        b.touchDone.clear();
+    }
+    for (const std::string &line : harness::newLogLines(b.touchLog))
+        if (line.find("GET /touch-done?n=") != std::string::npos) b.touchDone.push_back(line);
     const std::string wanted = "GET /touch-done?n=" + std::to_string(n) + "&";
-    while (std::getline(in, line))
+    std::string found;
+    for (const std::string &line : b.touchDone)
         if (line.find(wanted) != std::string::npos) found = line;
     return found;
 }
@@ -134,7 +140,7 @@ void touch(Browser &b, const TouchGesture &gesture) {
     while (doneLine(b, n).empty()) {
         ASSERT_NO_FATAL_FAILURE(expectServerRunning(b));
         ASSERT_LT(now(), deadline) << "the page did not replay touch gesture " << n;
-        nap(0.05);
+        harness::waitForLogGrowth(b.touchLog, 0.5);
     }
 }
 
