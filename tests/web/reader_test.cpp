@@ -44,10 +44,12 @@ size_t count(const std::vector<Utterance> &said, const std::string &text) {
 
 struct WebReader : WebBrowser {
     harness::ScreenReader reader;
+    size_t entered = 0; // what Orca had said when the picture was last entered
 
     // Starts Orca, then the browser on the page with the accessibility bus
-    // on, as a user has them, and clicks the page's margin: the page has the
-    // keyboard, with nothing of it focused.
+    // on, as a user has them, and once Orca has taken the page in clicks the
+    // picture: until then Orca may still move its reading place, and the
+    // browser's focus with it.
     void open(PageOptions options) {
         options.screenReader = true;
         options.click = false;
@@ -56,11 +58,9 @@ struct WebReader : WebBrowser {
                                       problem);
         };
         ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), options));
-        // Orca has taken the page in: until then it may still move its
-        // reading place, and the browser's focus with it.
         hearPart("Finished loading", 0);
-        drive(app, -8, -8, "click 1");
-        waitForFocus(browser, "none");
+        clickPicture(browser);
+        waitForFocus(browser, "canvas");
     }
 
     // Everything said from `from` on.
@@ -104,12 +104,19 @@ struct WebReader : WebBrowser {
             "something with \"" + part + "\"", from);
     }
 
-    // Tab from nothing focused into the picture, with what Orca says then.
+    // Tab from the picture to the control after it, whose name Orca says
+    // (it has caught up with the keys), and Shift+Tab back into the picture;
+    // what Orca says then.
     std::vector<Utterance> tabIntoThePicture() {
-        const size_t from = mark();
+        size_t from = mark();
         key(app, "Tab");
+        waitForReport(
+            browser, [](const Places &p) { return p.focus != "canvas"; }, "the focus moved on");
+        hearPart("button", from);
+        entered = mark();
+        key(app, "shift+Tab");
         waitForFocus(browser, "canvas");
-        return hearPart(PICTURE_NAME, from);
+        return hearPart(PICTURE_NAME, entered);
     }
 
     void TearDown() override {
@@ -129,33 +136,24 @@ void listenOnce() {
 INSTANTIATE_TEST_SUITE_P(Http, WebReader, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
                          pageSetupName);
 
-// Tab into the picture: its name and what it is.
-TEST_P(WebReader, TabIntoThePictureSaysItsNameAndWhatItIs) {
+// Tab into the picture: its name, what it is, the picture in words (its
+// description) and how to give it keys under a screen reader.
+TEST_P(WebReader, TabIntoThePictureSaysWhatItIsItsWordsAndHowToUseItsKeys) {
     ASSERT_NO_FATAL_FAILURE(open(withPlaces()));
-    const std::string text = joined(tabIntoThePicture());
-    EXPECT_NE(text.find(PICTURE_NAME + " image"), std::string::npos) << text;
-}
-
-// And then the picture in words and how to give it keys under a screen
-// reader, its description. Orca 43 reads an image's description in Firefox
-// only: in Chromium it says the name and "image" and no more.
-struct WebReaderWords : WebReader {};
-INSTANTIATE_TEST_SUITE_P(Http, WebReaderWords,
-                         ::testing::Values(PageSetup{knownBrowser("firefox"), OVER_HTTP}),
-                         pageSetupName);
-
-TEST_P(WebReaderWords, TabIntoThePictureSaysItsWordsAndHowToUseItsKeys) {
-    ASSERT_NO_FATAL_FAILURE(open(withPlaces()));
-    const size_t from = mark();
-    key(app, "Tab");
-    waitForFocus(browser, "canvas");
+    ASSERT_NO_FATAL_FAILURE(tabIntoThePicture());
     // The words are said after the name, the sentence last.
-    const std::string text = joined(hearPart("Insert+Space", from));
+    const std::string text = joined(hear(
+        [](const std::vector<Utterance> &said) {
+            return joined(said).find("Insert+Space") != std::string::npos;
+        },
+        "how to give the picture keys", entered));
     const std::string words = latestPlaces(browser).words;
     EXPECT_FALSE(words.empty());
     const size_t name = text.find(PICTURE_NAME), said = text.find(words),
                  how = text.find("With a screen reader, give the picture its keys with Orca+A");
     EXPECT_NE(name, std::string::npos) << text;
+    EXPECT_NE(text.find(PICTURE_NAME + " image"), std::string::npos) << "not said what it is:\n"
+                                                                     << text;
     EXPECT_NE(said, std::string::npos) << "the picture's words \"" << words << "\" not said:\n"
                                        << text;
     EXPECT_NE(how, std::string::npos) << text;
@@ -176,7 +174,8 @@ TEST_P(WebReader, KeysOnThePictureReachTheProgramAndEachEffectIsHeardOnce) {
     key(app, "Insert+a");
     hearText("Focus mode", from);
 
-    const char *const keys[] = {"x", "a", "d", "r", "v", "Right", "Prior", "plus", "space"};
+    // In an order where no two keys in a row are said alike ("Turned.").
+    const char *const keys[] = {"x", "a", "Right", "d", "Prior", "r", "v", "plus", "space"};
     for (const char *k : keys) {
         SCOPED_TRACE(k);
         const Places before = latestPlaces(browser);
@@ -189,8 +188,14 @@ TEST_P(WebReader, KeysOnThePictureReachTheProgramAndEachEffectIsHeardOnce) {
         if (after.heard.empty()) continue;
         hearText(after.heard, from);
         listenOnce();
+        // Heard once: no other utterance holds it (as the picture's whole
+        // description read again would).
         const std::vector<Utterance> said = since(from);
         EXPECT_EQ(count(said, after.heard), 1u) << joined(said);
+        for (const Utterance &u : said)
+            if (!u.keyEcho && u.text != after.heard)
+                EXPECT_EQ(u.text.find(after.heard), std::string::npos)
+                    << "said again in: " << u.text;
         for (const Utterance &u : said)
             for (const char *quick : QUICK_KEY_WORDS)
                 EXPECT_EQ(u.text.find(quick), std::string::npos) << joined(said);
