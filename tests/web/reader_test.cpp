@@ -133,7 +133,13 @@ void listenOnce() {
     nap(1.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Http, WebReader, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
+// Chromium and Firefox. In Epiphany, Orca 43 reads the picture through
+// WebKitGTK's own bridge, but its script for WebKitGTK has no focus mode
+// (Orca+A says nothing) and says no "Finished loading": the keys could not
+// be given to the picture (docs/accessibility.md).
+INSTANTIATE_TEST_SUITE_P(Http, WebReader,
+                         ::testing::Values(PageSetup{knownBrowser("chromium"), OVER_HTTP},
+                                           PageSetup{knownBrowser("firefox"), OVER_HTTP}),
                          pageSetupName);
 
 // Tab into the picture: its name, what it is, the picture in words (its
