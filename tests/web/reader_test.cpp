@@ -198,10 +198,12 @@ TEST_P(WebReader, KeysOnThePictureReachTheProgramAndEachEffectIsHeardOnce) {
         // description read again would).
         const std::vector<Utterance> said = since(from);
         EXPECT_EQ(count(said, after.heard), 1u) << joined(said);
-        for (const Utterance &u : said)
-            if (!u.keyEcho && u.text != after.heard)
+        for (const Utterance &u : said) {
+            if (!u.keyEcho && u.text != after.heard) {
                 EXPECT_EQ(u.text.find(after.heard), std::string::npos)
                     << "said again in: " << u.text;
+            }
+        }
         for (const Utterance &u : said)
             for (const char *quick : QUICK_KEY_WORDS)
                 EXPECT_EQ(u.text.find(quick), std::string::npos) << joined(said);
@@ -212,6 +214,7 @@ TEST_P(WebReader, KeysOnThePictureReachTheProgramAndEachEffectIsHeardOnce) {
     key(app, "Tab");
     waitForFocus(browser, "zoom-in");
     hearPart("Zoom in 10 %", from);
+    hearText("Browse mode", from);
     key(app, "shift+Tab");
     waitForFocus(browser, "canvas");
 }
@@ -267,7 +270,7 @@ TEST_P(WebReader, TheLessMotionStartIsHeard) {
     const Places running = waitForReport(
         browser, [](const Places &p) { return p.words.find("running") != std::string::npos; },
         "the spheres running");
-    const std::vector<Utterance> said = hearPart("spheres running", from);
+    hearPart("spheres running", from);
     listenOnce();
     size_t times = 0;
     for (const Utterance &u : since(from))
