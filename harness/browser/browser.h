@@ -5,6 +5,7 @@
 // and everything else asks the backend rather than which browser it is.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -37,14 +38,23 @@ struct BrowserStart {
     // A finger as the only pointer, as on a phone: pages see pointer: coarse
     // (BrowserBackend::coarsePointerSetting).
     bool coarsePointer = false;
+    // The accessibility bus on and the browser's bridge to it, as for a
+    // screen reader (harness/reader/): its session bus says that one runs.
+    bool screenReader = false;
+    // With screenReader: called once the accessibility bus is on and before
+    // the browser starts, with the session bus's address, to start the
+    // screen reader, as a user has it running before the browser; returns
+    // false with a problem.
+    std::function<bool(const std::string &busAddress, std::string &problem)> readerStart;
     // More of the browser's environment, NAME=VALUE each.
     std::vector<std::string> environment;
 };
 
 // The processes of a running browser.
 struct BrowserProcesses {
-    pid_t browser = -1; // the browser's main process, leader of its group
-    pid_t bus = -1;     // a session bus of its own, where the backend starts one
+    pid_t browser = -1;     // the browser's main process, leader of its group
+    pid_t bus = -1;         // a session bus of its own, where the backend starts one
+    std::string busAddress; // that bus's address, for a screen reader beside the browser
 };
 
 // A backend's remote control of the page: its protocol's connection and

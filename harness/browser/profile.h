@@ -27,7 +27,8 @@ Command browserCommand(const BrowserStart &start);
 // processes need a session bus, and Firefox would otherwise start one for
 // the X display) into b.processes.bus, and adds its address, and the
 // settings that keep anything else from starting on it, to the command's
-// environment. Returns false and says why in `problem`.
+// environment; for a screen reader, turns the accessibility bus on there
+// and starts the reader (BrowserStart::readerStart). Returns false and says why in `problem`.
 bool startSessionBus(RunningBrowser &b, const BrowserStart &start, Command &command,
                      std::string &problem);
 

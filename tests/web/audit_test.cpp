@@ -107,15 +107,19 @@ TEST_P(WebTree, PictureIsANamedImageWithWordsAndEveryControlHasANameOfItsOwn) {
         EXPECT_TRUE(live) << "no polite live region for what changed";
         // The words beside the picture are its description, and follow the
         // program: a sphere more, a pause, a preset view, a zoom by a drag.
+        // While the picture has the focus they stay as they were (a screen
+        // reader would read them all again after every key); they follow
+        // once it has let the focus go.
         waitForDescription(browser, "40 spheres running. Spheres of radius 1.");
         key(app, "plus");
-        waitForDescription(browser, "41 spheres running.");
         key(app, "space");
-        waitForDescription(browser, "41 spheres paused.");
         key(app, "ctrl+Right");
+        key(app, "Tab");
+        waitForDescription(browser, "41 spheres paused.");
         waitForDescription(browser,
                            "Turned over, seen from below, the spheres going anticlockwise.");
         drag(app, "ctrl", 150, 40, 0, 24);
+        key(app, "Tab");
         waitForDescription(browser, "Zoom 110 %.");
     }
     EXPECT_EQ(names.size(), CONTROLS);

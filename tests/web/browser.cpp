@@ -139,6 +139,8 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
     start.control = options.control;
     start.reducedMotion = options.reducedMotion;
     start.coarsePointer = options.coarsePointer;
+    start.screenReader = options.screenReader;
+    start.readerStart = options.readerStart;
     start.profile = b.folder + "/profile";
     start.width = options.width;
     start.height = options.height;

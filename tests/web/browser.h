@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -84,7 +85,10 @@ struct PageOptions {
     bool control = false;
     bool reducedMotion = false; // the system asks for less motion (BrowserStart)
     bool coarsePointer = false; // a finger as the only pointer (BrowserStart)
-    double scale = 1;           // device pixels per CSS pixel
+    bool screenReader = false;  // the accessibility bus on, for a screen reader (BrowserStart)
+    // With screenReader: starts the screen reader before the browser (BrowserStart).
+    std::function<bool(const std::string &busAddress, std::string &problem)> readerStart;
+    double scale = 1;                                   // device pixels per CSS pixel
     int width = BROWSER_WIDTH, height = BROWSER_HEIGHT; // the window, in screen pixels
 };
 

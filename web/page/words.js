@@ -29,6 +29,11 @@ var lines = PARTS.map(function() {
   return summary.appendChild(document.createElement('li'));
 });
 var lastHeard = null, hearTimer = 0;
+// The picture's description: the same words, kept as they are while
+// the picture has the focus, as a screen reader reads a focused
+// element's whole description again whenever it changes; what changed
+// is said once by the live region below.
+var pictureWords = document.getElementById('picture-words');
 function showWords() {
   var p = wordParts();
   if (!p) return;
@@ -36,6 +41,9 @@ function showWords() {
     var text = sentence(p[k]);
     if (lines[i].textContent !== text) lines[i].textContent = text;
   });
+  var words = PARTS.map(function(k) { return sentence(p[k]); }).join(' ');
+  if (document.activeElement !== canvas && pictureWords.textContent !== words)
+    pictureWords.textContent = words;
   if (!lastHeard) lastHeard = p;
 }
 function announce() {

@@ -57,6 +57,9 @@ std::vector<std::string> chromiumWords(const BrowserStart &s) {
     // Blink's pointer types: 2 is coarse.
     if (s.coarsePointer)
         words.push_back("--blink-settings=primaryPointerType=2,availablePointerTypes=2");
+    // Its accessibility tree for a screen reader, which it builds only
+    // when told to or when its bus says that one is running.
+    if (s.screenReader) words.push_back("--force-renderer-accessibility");
     // The DevTools protocol on descriptors 3 and 4.
     if (s.control) words.push_back("--remote-debugging-pipe");
     // An application window: the page with no tabs or address bar.
@@ -67,6 +70,8 @@ std::vector<std::string> chromiumWords(const BrowserStart &s) {
 bool start(RunningBrowser &b, const BrowserStart &s, std::string &problem) {
     Command command = browserCommand(s);
     command.argv = chromiumWords(s);
+    // A screen reader finds the accessibility bus through a session bus.
+    if (s.screenReader && !startSessionBus(b, s, command, problem)) return false;
     int childEnds[2] = {-1, -1};
     std::shared_ptr<DevToolsPipe> pipe;
     if (s.control) {
