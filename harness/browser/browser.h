@@ -126,6 +126,10 @@ struct BrowserBackend {
     // description and live regions; otherwise only the elements asked for,
     // each with its role and name.
     bool wholeAccessibilityTree = false;
+    // Whether a screen reader beside it (BrowserStart::screenReader) reads
+    // the page in a browse mode of its own that the reader's user can leave
+    // to give the page its keys (Orca's focus mode).
+    bool screenReaderFocusMode = false;
 
     // Starts the browser as BrowserStart says (its processes through
     // system/processes.h's startTied, its control when asked for). Returns

@@ -133,13 +133,15 @@ void listenOnce() {
     nap(1.5);
 }
 
+bool readerGivesKeys(harness::BrowserKind kind) {
+    return kind->screenReaderFocusMode;
+}
+
 // Chromium and Firefox. In Epiphany, Orca 43 reads the picture through
 // WebKitGTK's own bridge, but its script for WebKitGTK has no focus mode
 // (Orca+A says nothing) and says no "Finished loading": the keys could not
 // be given to the picture (docs/accessibility.md).
-INSTANTIATE_TEST_SUITE_P(Http, WebReader,
-                         ::testing::Values(PageSetup{knownBrowser("chromium"), OVER_HTTP},
-                                           PageSetup{knownBrowser("firefox"), OVER_HTTP}),
+INSTANTIATE_TEST_SUITE_P(Http, WebReader, ::testing::ValuesIn(browsersThat(readerGivesKeys)),
                          pageSetupName);
 
 // Tab into the picture: its name, what it is, the picture in words (its

@@ -238,6 +238,7 @@ constexpr BrowserBackend chromium() {
     b.cancelsTouch = true;
     b.coarsePointerSetting = true; // Blink's pointer type settings
     b.wholeAccessibilityTree = true;
+    b.screenReaderFocusMode = true;
     b.start = start;
     b.evaluate = evaluate;
     b.navigate = navigate;

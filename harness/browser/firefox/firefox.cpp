@@ -274,6 +274,7 @@ constexpr BrowserBackend firefox() {
     b.touchControl = "Firefox's Marionette";
     // WebDriver's actions can only lift a finger: cancelsTouch stays false.
     b.coarsePointerSetting = true; // ui.primaryPointerCapabilities
+    b.screenReaderFocusMode = true;
     b.start = start;
     b.evaluate = evaluate;
     b.navigate = navigate;
