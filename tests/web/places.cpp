@@ -37,6 +37,10 @@ Places placesOf(const std::string &query) {
         const size_t equals = field.find('=');
         if (equals == std::string::npos) continue;
         const std::string name = urlDecoded(field.substr(0, equals));
+        if (name.rfind("name:", 0) == 0) {
+            places.names[name.substr(5)] = urlDecoded(field.substr(equals + 1));
+            continue;
+        }
         if (name == "focus" || name == "words" || name == "heard") {
             const std::string value = urlDecoded(field.substr(equals + 1));
             (name == "focus"   ? places.focus
@@ -50,6 +54,11 @@ Places placesOf(const std::string &query) {
         while (std::getline(values, value, ','))
             v.push_back(std::atof(value.c_str()));
         if (name == "ratio" && v.size() == 1) places.ratio = v[0];
+        if (name == "said" && v.size() == 1) places.said = int(v[0]);
+        if (name == "facts") {
+            if (v.size() == FACTS) places.facts = v;
+            continue;
+        }
         if (name == "view" && v.size() == 3) {
             places.viewWidth = v[0];
             places.viewHeight = v[1];

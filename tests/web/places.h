@@ -18,6 +18,27 @@ struct CssBox {
     double x = 0, y = 0, width = 0, height = 0;
 };
 
+// The program's records in a report's facts, in web/view_facts.cpp's order:
+// the rotations are degrees, the mouse's about x, y and z, then the keys'.
+enum Fact {
+    FACT_SPHERES,
+    FACT_RUNNING, // 1 or 0
+    FACT_RADIUS,
+    FACT_TURN_RADIUS,
+    FACT_STRAIGHT,
+    FACT_SPEED,
+    FACT_ROT_X,
+    FACT_ROT_Y,
+    FACT_ROT_Z,
+    FACT_KEY_ROT_X,
+    FACT_KEY_ROT_Y,
+    FACT_KEY_ROT_Z,
+    FACT_ZOOM,
+    FACT_PAN_X,
+    FACT_PAN_Y,
+    FACTS
+};
+
 // What the page last said about its layout.
 struct Places {
     double ratio = 0;                     // device pixels per CSS pixel
@@ -30,6 +51,12 @@ struct Places {
     std::string focus;
     std::string words; // the picture in words, as the page shows them beside it
     std::string heard; // the last words said of a change (the polite live region)
+    int said = -1;     // how many times words were said there so far
+    // The program's records (Fact), empty before the program runs.
+    std::vector<double> facts;
+    // Each key button's accessible name, by its name in `boxes`
+    // ("shift+A": "Shift + A: spheres 1 % smaller").
+    std::map<std::string, std::string> names;
 };
 
 // A URL's query text with its %XX escapes decoded, as the server logs it.

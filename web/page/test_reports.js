@@ -2,8 +2,9 @@
 // comment at the top of web/shell.html lists them): the frames counted for
 // the benchmark (?frames), the GL context taken away (?test-lose-context),
 // touch replayed as pointer events (?test-touch), and where the picture and
-// the buttons are, with the words shown and heard (?places).
-/* global canvas, shownWords, heardWords, Module */
+// the buttons are, with the buttons' names, the program's records and the
+// words shown and heard (?places).
+/* global canvas, shownWords, heardWords, announcementCount, Module */
 /* exported reportPlaces, reportFrames */
 
 var framesWanted = /[?&]frames\b/.test(location.search);
@@ -17,7 +18,10 @@ var testTouch = /[?&]test-touch\b/.test(location.search);
 // For the tests: with "?places" the page tells the server where the
 // picture and the buttons are (CSS pixels in the window's view) and the
 // device pixel ratio, whenever that changes, so that a test can press
-// the buttons as a user would.
+// the buttons as a user would. With them go each key button's name, the
+// program's records (Module.viewFacts) and the words shown and heard, with
+// how many times words were said, so that a test can hold what a button or
+// a key did against what its name says and what was heard.
 var placesWanted = /[?&]places\b/.test(location.search);
 
 if (testLoseContext) {
@@ -117,13 +121,25 @@ function places() {
   Array.prototype.forEach.call(document.querySelectorAll('button'), function(button) {
     if (button.id === 'fullscreen' || !button.offsetParent) return;
     text += '&' + encodeURIComponent(nameOf(button)) + '=' + place(button);
+    if (button.dataset.key) {
+      text += '&' + encodeURIComponent('name:' + nameOf(button)) + '=' +
+              encodeURIComponent(button.getAttribute('aria-label') || button.textContent);
+    }
   });
   var focused = document.activeElement;
   text += '&focus=' + encodeURIComponent(
       !document.hasFocus() || !focused || focused === document.body ?
           'none' : focused.id || nameOf(focused));
+  if (Module.viewFacts) {
+    // In view_facts.cpp's order, the rotations' two triples one after the
+    // other.
+    var f = Module.viewFacts();
+    text += '&facts=' + [f.spheres, f.running ? 1 : 0, f.radius, f.turnRadius, f.straight,
+                         f.speed].concat(f.rotations[0], f.rotations[1],
+                                         [f.zoom, f.panX, f.panY]).join(',');
+  }
   text += '&words=' + encodeURIComponent(shownWords()) +
-          '&heard=' + encodeURIComponent(heardWords());
+          '&heard=' + encodeURIComponent(heardWords()) + '&said=' + announcementCount();
   return text;
 }
 

@@ -1,7 +1,7 @@
 // The picture in words: the summary under the picture and what is heard
 // when it changes.
 /* global canvas, running, Module */
-/* exported showWords, hear, shownWords, heardWords */
+/* exported showWords, hear, shownWords, heardWords, announcementCount */
 
 // The picture in words, from what the program holds (Module.viewWords,
 // library_window.js): a summary under the picture, read at the
@@ -28,7 +28,9 @@ function sentence(text) { return text.charAt(0).toUpperCase() + text.slice(1) + 
 var lines = PARTS.map(function() {
   return summary.appendChild(document.createElement('li'));
 });
-var lastHeard = null, hearTimer = 0;
+// How many times the live region has been given words, for the tests'
+// reports: a held key is heard once, not once a repeat.
+var lastHeard = null, hearTimer = 0, announcements = 0;
 // The picture's description: the same words, kept as they are while
 // the picture has the focus, as a screen reader reads a focused
 // element's whole description again whenever it changes; what changed
@@ -62,6 +64,7 @@ function announce() {
   showWords();
   if (!said.length) return;
   var text = said.join(' ');
+  announcements += 1;
   // The same words again are read again only after a change.
   heard.textContent = '';
   setTimeout(function() { heard.textContent = text; }, 50);
@@ -92,4 +95,7 @@ function shownWords() {
 }
 function heardWords() {
   return heard.textContent;
+}
+function announcementCount() {
+  return announcements;
 }
