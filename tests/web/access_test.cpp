@@ -8,9 +8,11 @@
 // reports ("?places", places.h), which every browser sends alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -116,10 +118,23 @@ TEST_P(WebKeyboard, TabWalksThroughEveryControlAndOutAndKeysActOnThePictureOnly)
     EXPECT_TRUE(frameIs(app, FRAME)) << "the frame is not the plain one";
 
     // A letter with nothing focused is nobody's: only the second "a", on the
-    // picture, makes the spheres 1 % larger.
+    // picture, makes the spheres 1 % larger. The program's records stay as
+    // they were past the half second a change takes to be heard, and
+    // nothing is said.
+    const Places untouched = waitForReport(
+        browser, [](const Places &p) { return p.focus == "none" && !p.facts.empty(); },
+        "the program's records with nothing focused");
     key(app, "a");
+    nap(1); // the half second, and a report of the page after it
+    const Places later = latestPlaces(browser);
+    EXPECT_EQ(later.focus, "none");
+    EXPECT_EQ(later.facts, untouched.facts) << "a letter with nothing focused reached the program";
+    EXPECT_EQ(later.said, untouched.said) << "a letter with nothing focused was heard";
     key(app, "Tab");
-    waitForFocus(browser, "canvas");
+    // The page has the Tab, and so the letter before it, once it reports
+    // the picture focused.
+    const Places focused = waitForFocus(browser, "canvas");
+    EXPECT_EQ(focused.facts, untouched.facts) << "a letter with nothing focused reached the program";
     EXPECT_TRUE(waitUntil([&] { return frameIs(app, FOCUS_FRAME); }, 10))
         << "the picture has the keyboard and its frame does not show it";
     key(app, "a");
@@ -360,9 +375,12 @@ TEST_P(WebWords, FollowWhatWasDoneAndSayNothingWhileTheSpheresRun) {
     key(app, "x");
     waitForHeard(browser, "Turned over, seen from below, tipped 2 degrees, its near side at the "
                           "top, the spheres going anticlockwise.");
-    // A held key is heard once, when it settles: ten "a" make 1.1046.
+    // A held key is heard once, when it settles: ten "a" make 1.1046. Every
+    // time words are said counts, not only the last words.
+    const int saidBefore = latestPlaces(browser).said;
     keyRepeated(app, "a", 10, 20);
-    waitForHeard(browser, "Spheres of radius 1.1.");
+    const Places repeated = waitForHeard(browser, "Spheres of radius 1.1.");
+    EXPECT_EQ(repeated.said, saidBefore + 1) << "ten quick keys heard more than once";
     drag(app, "ctrl", 150, 40, 0, 24);
     waitForHeard(browser, "Zoom 110 %. The track cut at the left and right edges.");
     clickButton(browser, latestPlaces(browser), "zoom-out");
@@ -395,7 +413,148 @@ TEST_P(WebWords, FollowWhatWasDoneAndSayNothingWhileTheSpheresRun) {
     for (size_t i = reports; i < all.size(); ++i) {
         EXPECT_EQ(all[i].heard, running.heard) << "said while the spheres ran";
         EXPECT_EQ(all[i].words, running.words) << "the words changed while the spheres ran";
+        EXPECT_EQ(all[i].said, running.said) << "said while the spheres ran";
     }
+
+    // A key held down, as the keyboard repeats it, makes the spheres larger
+    // and is heard once, after it is let go and things settle.
+    const Places beforeHeld = latestPlaces(browser);
+    ASSERT_FALSE(beforeHeld.facts.empty());
+    focus(app);
+    xdotool("keydown a sleep 1.5 keyup a");
+    const Places held = waitForReport(
+        browser, [&](const Places &p) { return p.said > beforeHeld.said; },
+        "words said after the held key");
+    EXPECT_EQ(held.heard.rfind("Spheres of radius ", 0), 0u) << held.heard;
+    nap(1); // past the half second, and two of the page's reports
+    const Places settled = latestPlaces(browser);
+    EXPECT_EQ(settled.said, beforeHeld.said + 1) << "the held key was heard more than once";
+    ASSERT_EQ(settled.facts.size(), size_t(FACTS));
+    EXPECT_GT(settled.facts[FACT_RADIUS], beforeHeld.facts[FACT_RADIUS]);
+}
+
+// What a key's button does, held against what its accessible name says:
+// each button with a key (but Esc, which ends the program) is pressed, and
+// the program's records in the page's reports must change as its name
+// says, and nothing else of them. The name's words are read as a user
+// reads them: "spheres 1 % larger", "one sphere less", "turn about y by
+// −10 degrees", "preset view, turned half round about x", ...
+struct WebKeyNames : WebBrowser {};
+INSTANTIATE_TEST_SUITE_P(Http, WebKeyNames, ::testing::ValuesIn(everyBrowser(OVER_HTTP)),
+                         pageSetupName);
+
+// The records a button named `name` should leave from `before`; false if
+// the name says nothing this test knows how to judge.
+bool effectOfName(const std::string &name, const std::vector<double> &before,
+                  std::vector<double> &after) {
+    after = before;
+    const std::string what = name.substr(name.find(": ") == std::string::npos
+                                             ? 0
+                                             : name.find(": ") + 2);
+    if (what == "pause or resume the spheres") {
+        after[FACT_RUNNING] = 1 - before[FACT_RUNNING];
+        return true;
+    }
+    if (what == "one sphere more" || what == "one sphere less") {
+        after[FACT_SPHERES] += what == "one sphere more" ? 1 : -1;
+        return true;
+    }
+    // A size one step (1 %) up or down.
+    struct Size {
+        const char *noun, *up, *down;
+        Fact fact;
+    };
+    static const Size SIZES[] = {{"spheres", "larger", "smaller", FACT_RADIUS},
+                                 {"straights", "longer", "shorter", FACT_STRAIGHT},
+                                 {"turns", "wider", "narrower", FACT_TURN_RADIUS},
+                                 {"speed", "higher", "lower", FACT_SPEED}};
+    for (const Size &size : SIZES)
+        for (const bool up : {true, false})
+            if (what == std::string(size.noun) + " 1 % " + (up ? size.up : size.down)) {
+                after[size.fact] = up ? before[size.fact] * 1.01 : before[size.fact] / 1.01;
+                return true;
+            }
+    const Fact keyTurn[3] = {FACT_KEY_ROT_X, FACT_KEY_ROT_Y, FACT_KEY_ROT_Z};
+    const std::string minus = "\xe2\x88\x92"; // −, as the names write it
+    std::smatch m;
+    static const std::regex MODEL("turn the model (\\d+) degrees (back )?about its ([xyz]) axis");
+    static const std::regex TURN("turn about ([xyz]) by ([+]|\xe2\x88\x92)(\\d+) degrees?");
+    static const std::regex PRESET("preset view, (straight on|turned half round about ([xyz]))");
+    if (std::regex_match(what, m, MODEL)) {
+        after[keyTurn[m[3].str()[0] - 'x']] += (m[2].matched ? -1 : 1) * std::stod(m[1].str());
+        return true;
+    }
+    if (std::regex_match(what, m, TURN)) {
+        after[keyTurn[m[1].str()[0] - 'x']] += (m[2].str() == minus ? -1 : 1) * std::stod(m[3].str());
+        return true;
+    }
+    if (std::regex_match(what, m, PRESET)) {
+        for (int axis = 0; axis < 3; ++axis) {
+            after[FACT_ROT_X + axis] = 0;
+            after[keyTurn[axis]] = m[2].matched && m[2].str()[0] - 'x' == axis ? 180 : 0;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool sameFacts(const std::vector<double> &a, const std::vector<double> &b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::fabs(a[i] - b[i]) > 1e-5 * std::max(1.0, std::fabs(b[i]))) return false;
+    return true;
+}
+
+std::string factsText(const std::vector<double> &facts) {
+    std::string text;
+    for (const double f : facts)
+        text += (text.empty() ? "" : " ") + std::to_string(f);
+    return text;
+}
+
+TEST_P(WebKeyNames, EachKeyButtonDoesWhatItsNameSays) {
+    PageOptions options = withPlaces();
+    // Tall enough to show every key's button, down to Esc, without scrolling.
+    options.height = 1000;
+    ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), options));
+    const Places first = waitForReport(
+        browser, [](const Places &p) { return !p.facts.empty() && !p.names.empty(); },
+        "the program's records and the buttons' names");
+    ASSERT_FALSE(first.facts.empty());
+    size_t pressed = 0;
+    for (const std::string &button : TAB_ORDER) {
+        if (!first.names.count(button) || button == "Escape") continue;
+        const std::string &name = first.names.at(button);
+        SCOPED_TRACE(button + ", named \"" + name + "\"");
+        // A preset view is pressed on a view turned a little, so that it
+        // changes something.
+        if (name.find("preset view") != std::string::npos) {
+            const std::vector<double> unturned = latestPlaces(browser).facts;
+            ASSERT_EQ(unturned.size(), size_t(FACTS));
+            key(app, "x");
+            waitForReport(
+                browser,
+                [&](const Places &p) {
+                    return !p.facts.empty() &&
+                           p.facts[FACT_KEY_ROT_X] == unturned[FACT_KEY_ROT_X] + 2;
+                },
+                "the view turned by x");
+        }
+        const Places before = latestPlaces(browser);
+        ASSERT_EQ(before.facts.size(), size_t(FACTS));
+        std::vector<double> expected;
+        ASSERT_TRUE(effectOfName(name, before.facts, expected))
+            << "no effect known for the name \"" << name << "\"";
+        clickButton(browser, before, button);
+        waitForReport(
+            browser, [&](const Places &p) { return sameFacts(p.facts, expected); },
+            "the records " + factsText(expected) + " from " + factsText(before.facts));
+        if (HasFailure()) return;
+        ++pressed;
+    }
+    // Every button of a key but Esc.
+    EXPECT_EQ(pressed, first.names.size() - 1);
+    EXPECT_EQ(pressed, TAB_ORDER.size() - 9);
 }
 
 // Less motion, set as the user sets it: the page starts with the spheres

@@ -81,8 +81,18 @@ INSTANTIATE_TEST_SUITE_P(Http, WebTree,
                          ::testing::ValuesIn(browsersThat(harness::browserHasAccessibilityTree)),
                          pageSetupName);
 
+// Whether the tree holds `text` in a polite live region: Chromium's tree
+// marks a live region's text with the region's liveness, so the words said
+// are found, as a screen reader finds them, in a node of that name.
+bool saidPolitely(const std::vector<harness::AccessibleNode> &nodes, const std::string &text) {
+    for (const harness::AccessibleNode &n : nodes)
+        if (n.name == text && n.politeLive) return true;
+    return false;
+}
+
 TEST_P(WebTree, PictureIsANamedImageWithWordsAndEveryControlHasANameOfItsOwn) {
-    PageOptions options;
+    // The page's reports (places.h) say what was last said.
+    PageOptions options = withPlaces();
     options.control = true; // the browser's remote control
     ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), options));
     const bool wholeTree = GetParam().browser->wholeAccessibilityTree;
@@ -118,6 +128,18 @@ TEST_P(WebTree, PictureIsANamedImageWithWordsAndEveryControlHasANameOfItsOwn) {
         waitForDescription(browser, "41 spheres paused.");
         waitForDescription(browser,
                            "Turned over, seen from below, the spheres going anticlockwise.");
+        // What changed is said in a polite live region of its own: the
+        // status line, a status, is one too, but the words are not said in it.
+        const std::string said =
+            waitForReport(
+                browser,
+                [](const Places &p) {
+                    return p.heard.find("Turned over, seen from below") != std::string::npos;
+                },
+                "the preset view said")
+                .heard;
+        EXPECT_TRUE(waitUntil([&] { return saidPolitely(accessibleNodes(browser), said); }, 10))
+            << "\"" << said << "\" is not said in a polite live region";
         drag(app, "ctrl", 150, 40, 0, 24);
         key(app, "Tab");
         waitForDescription(browser, "Zoom 110 %.");

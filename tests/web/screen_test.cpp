@@ -261,6 +261,21 @@ TEST_P(WebDense, AtRatioTwoThePictureIsTheDesktopsAt600By300) {
     const Picture seen =
         waitUntilSettledPicturePasses(app, litScene(panned, {46, 0, 0}, SPHERES, phase));
     if (HasFailure() && !seen.empty()) seen.save(browser.folder + "/dense.ppm");
+
+    // A pan button's step is 10 CSS pixels: 20 device pixels here, as the
+    // Alt drag of 20 it stands for, and the words count CSS pixels (the
+    // drag's 60 and 30 device pixels are 30 and 15 of them).
+    clickButton(browser, latestPlaces(browser), "pan-right");
+    waitForReport(
+        browser,
+        [](const Places &p) {
+            return p.words.find("Moved 40 pixels right and 15 up.") != std::string::npos;
+        },
+        "words with \"Moved 40 pixels right and 15 up.\"");
+    const WorldMap stepped{map.scale, map.cx + 60 + 20, map.cy - 30};
+    const Picture step =
+        waitUntilSettledPicturePasses(app, litScene(stepped, {46, 0, 0}, SPHERES, phase));
+    if (HasFailure() && !step.empty()) step.save(browser.folder + "/dense-step.ppm");
 }
 
 // A phone held upright: 320 CSS pixels across, as each browser makes it.
