@@ -422,10 +422,14 @@ TEST_P(WebWords, FollowWhatWasDoneAndSayNothingWhileTheSpheresRun) {
     ASSERT_FALSE(beforeHeld.facts.empty());
     focus(app);
     xdotool("keydown a sleep 1.5 keyup a");
-    const Places held = waitForReport(
-        browser, [&](const Places &p) { return p.said > beforeHeld.said; },
-        "words said after the held key");
-    EXPECT_EQ(held.heard.rfind("Spheres of radius ", 0), 0u) << held.heard;
+    // The count goes up as the words are given; they are in the live
+    // region a moment later.
+    waitForReport(
+        browser,
+        [&](const Places &p) {
+            return p.said > beforeHeld.said && p.heard.rfind("Spheres of radius ", 0) == 0;
+        },
+        "the spheres' radius said after the held key");
     nap(1); // past the half second, and two of the page's reports
     const Places settled = latestPlaces(browser);
     EXPECT_EQ(settled.said, beforeHeld.said + 1) << "the held key was heard more than once";
