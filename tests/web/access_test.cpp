@@ -134,7 +134,8 @@ TEST_P(WebKeyboard, TabWalksThroughEveryControlAndOutAndKeysActOnThePictureOnly)
     // The page has the Tab, and so the letter before it, once it reports
     // the picture focused.
     const Places focused = waitForFocus(browser, "canvas");
-    EXPECT_EQ(focused.facts, untouched.facts) << "a letter with nothing focused reached the program";
+    EXPECT_EQ(focused.facts, untouched.facts)
+        << "a letter with nothing focused reached the program";
     EXPECT_TRUE(waitUntil([&] { return frameIs(app, FOCUS_FRAME); }, 10))
         << "the picture has the keyboard and its frame does not show it";
     key(app, "a");
@@ -452,9 +453,8 @@ INSTANTIATE_TEST_SUITE_P(Http, WebKeyNames, ::testing::ValuesIn(everyBrowser(OVE
 bool effectOfName(const std::string &name, const std::vector<double> &before,
                   std::vector<double> &after) {
     after = before;
-    const std::string what = name.substr(name.find(": ") == std::string::npos
-                                             ? 0
-                                             : name.find(": ") + 2);
+    const std::string what =
+        name.substr(name.find(": ") == std::string::npos ? 0 : name.find(": ") + 2);
     if (what == "pause or resume the spheres") {
         after[FACT_RUNNING] = 1 - before[FACT_RUNNING];
         return true;
@@ -489,7 +489,8 @@ bool effectOfName(const std::string &name, const std::vector<double> &before,
         return true;
     }
     if (std::regex_match(what, m, TURN)) {
-        after[keyTurn[m[1].str()[0] - 'x']] += (m[2].str() == minus ? -1 : 1) * std::stod(m[3].str());
+        after[keyTurn[m[1].str()[0] - 'x']] +=
+            (m[2].str() == minus ? -1 : 1) * std::stod(m[3].str());
         return true;
     }
     if (std::regex_match(what, m, PRESET)) {
