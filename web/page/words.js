@@ -7,7 +7,7 @@
 // library_window.js): a summary under the picture, read at the
 // reader's pace, and a polite word of what changed once a key, a button
 // or a drag has settled, half a second after the last of them (a held
-// key is heard once). Nothing is said while the spheres simply run.
+// key, once let go: it is heard once). Nothing is said while the spheres simply run.
 var summary = document.getElementById('summary');
 var heard = document.getElementById('heard');
 // The words in parts, worked out by the program from what it draws
@@ -48,8 +48,13 @@ function showWords() {
     pictureWords.textContent = words;
   if (!lastHeard) lastHeard = p;
 }
+// The keys held down on the picture, by their code: a held key has not
+// settled until it is let go, however long the keyboard waits before it
+// repeats (longer than the half second on many systems).
+var keysDown = {};
 function announce() {
   hearTimer = 0;
+  if (Object.keys(keysDown).length) return;
   var p = wordParts();
   if (!p || !running) return;
   var was = lastHeard || p, said = [];
@@ -74,7 +79,20 @@ function hear() {
   hearTimer = setTimeout(announce, 500);
 }
 canvas.addEventListener('keydown', function(event) {
-  if (event.key !== 'Tab') hear();
+  if (event.key === 'Tab') return;
+  keysDown[event.code] = true;
+  hear();
+});
+canvas.addEventListener('keyup', function(event) {
+  if (!keysDown[event.code]) return;
+  delete keysDown[event.code];
+  hear();
+});
+// A key let go elsewhere is not seen here.
+canvas.addEventListener('blur', function() {
+  if (!Object.keys(keysDown).length) return;
+  keysDown = {};
+  hear();
 });
 // A drag or a gesture is heard when it ends: when the last pointer that
 // came down on the picture is let go, wherever that is.
