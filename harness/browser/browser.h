@@ -82,6 +82,9 @@ struct AccessibleNode {
     std::string name;
     std::string description; // "" where the browser's control gives none
     bool politeLive = false; // a polite live region
+    // The text of its own text children, joined ("" where the browser's
+    // control gives no children): what a live region without a name says.
+    std::string text;
 };
 
 // How long a command of a page control may take on a busy machine.

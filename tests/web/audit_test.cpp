@@ -81,13 +81,22 @@ INSTANTIATE_TEST_SUITE_P(Http, WebTree,
                          ::testing::ValuesIn(browsersThat(harness::browserHasAccessibilityTree)),
                          pageSetupName);
 
-// Whether the tree holds `text` in a polite live region: Chromium's tree
-// marks a live region's text with the region's liveness, so the words said
-// are found, as a screen reader finds them, in a node of that name.
+// Whether the tree holds `text` in a polite live region: a polite node
+// named so, or whose text children say it (a paragraph has no name).
 bool saidPolitely(const std::vector<harness::AccessibleNode> &nodes, const std::string &text) {
     for (const harness::AccessibleNode &n : nodes)
-        if (n.name == text && n.politeLive) return true;
+        if ((n.name == text || n.text == text) && n.politeLive) return true;
     return false;
+}
+
+// The nodes whose name holds `text`, with their roles and liveness.
+std::string holding(const std::vector<harness::AccessibleNode> &nodes, const std::string &text) {
+    std::string found;
+    for (const harness::AccessibleNode &n : nodes)
+        if ((!n.name.empty() && text.find(n.name) != std::string::npos) || n.text == text)
+            found += " " + n.role + " \"" + n.name + "\" holding \"" + n.text + "\"" +
+                     (n.politeLive ? " (polite)" : "") + ";";
+    return found.empty() ? " none" : found;
 }
 
 TEST_P(WebTree, PictureIsANamedImageWithWordsAndEveryControlHasANameOfItsOwn) {
@@ -138,8 +147,15 @@ TEST_P(WebTree, PictureIsANamedImageWithWordsAndEveryControlHasANameOfItsOwn) {
                 },
                 "the preset view said")
                 .heard;
-        EXPECT_TRUE(waitUntil([&] { return saidPolitely(accessibleNodes(browser), said); }, 10))
-            << "\"" << said << "\" is not said in a polite live region";
+        std::vector<harness::AccessibleNode> tree;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                tree = accessibleNodes(browser);
+                return saidPolitely(tree, said);
+            },
+            10))
+            << "\"" << said << "\" is not said in a polite live region; the nodes that hold it:"
+            << holding(tree, said);
         drag(app, "ctrl", 150, 40, 0, 24);
         key(app, "Tab");
         waitForDescription(browser, "Zoom 110 %.");

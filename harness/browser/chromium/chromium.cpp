@@ -4,6 +4,8 @@
 // Page.navigate and Input.dispatchTouchEvent, which reaches the page as the
 // browser's own trusted touch and pointer events.
 #include <algorithm>
+#include <map>
+#include <string>
 #include <unistd.h>
 
 #include "harness/browser/browser.h"
@@ -137,11 +139,20 @@ bool accessibleNodes(PageControl &control, const std::string &, std::vector<Acce
                                      pipe->session, CONTROL_REPLY_SECONDS, problem);
     if (!result.is_object()) return false;
     nodes.clear();
-    for (const json &n : result.value("nodes", json::array())) {
+    const json all = result.value("nodes", json::array());
+    std::map<std::string, const json *> byId;
+    for (const json &n : all)
+        byId[n.value("nodeId", "")] = &n;
+    for (const json &n : all) {
         if (n.value("ignored", false)) continue;
         AccessibleNode node{axField(n, "role"), axField(n, "name"), axField(n, "description")};
         for (const json &p : n.value("properties", json::array()))
             node.politeLive |= p.value("name", "") == "live" && axField(p, "value") == "polite";
+        for (const json &id : n.value("childIds", json::array())) {
+            const auto child = byId.find(id.is_string() ? id.get<std::string>() : id.dump());
+            if (child != byId.end() && axField(*child->second, "role") == "StaticText")
+                node.text += axField(*child->second, "name");
+        }
         nodes.push_back(node);
     }
     return true;
