@@ -96,6 +96,48 @@ std::vector<Utterance> spoken(const ScreenReader &r) {
     return said;
 }
 
+size_t orcaLogLines(const ScreenReader &r) {
+    std::ifstream in(r.debugFile);
+    size_t lines = 0;
+    for (std::string line; std::getline(in, line);)
+        ++lines;
+    return lines;
+}
+
+bool orcaCaughtUp(const ScreenReader &r, const std::string &name, size_t from) {
+    // Orca queues each event it is given and handles them one after another
+    // (or prunes those a later one makes stale), and its debug log says each
+    // step. Of the many events a page's changing text gives, it merges some
+    // without a word; those of focus and of windows it takes one by one.
+    static const char *const FOCUS_EVENTS[] = {"focus: ", "object:state-changed:focused ",
+                                               "object:state-changed:active ", "window:activate ",
+                                               "window:deactivate "};
+    auto has = [](const std::string &line, const std::string &what) {
+        return line.find(what) != std::string::npos;
+    };
+    auto focusEvent = [&](const std::string &line, const char *step) {
+        for (const char *type : FOCUS_EVENTS)
+            if (has(line, std::string("EVENT MANAGER: ") + step + type)) return true;
+        return false;
+    };
+    std::ifstream in(r.debugFile);
+    bool seen = false;
+    long queued = 0, done = 0, begun = 0, ended = 0;
+    size_t number = 0;
+    for (std::string line; std::getline(in, line); ++number) {
+        if (has(line, "vvvvv PROCESS ")) ++begun;
+        if (has(line, "^^^^^ PROCESS ")) ++ended;
+        if (number < from) continue;
+        if (focusEvent(line, "Queueing ")) {
+            ++queued;
+            if (has(line, "| " + name + "]")) seen = true;
+        } else if (focusEvent(line, "Dequeued ") || focusEvent(line, "Pruning ")) {
+            ++done;
+        }
+    }
+    return seen && queued == done && begun == ended;
+}
+
 void stopOrca(ScreenReader &r) {
     endGroup(r.orca);
 }

@@ -35,6 +35,13 @@ bool startOrca(ScreenReader &reader, const std::string &folder, const std::strin
                pid_t network, std::string &problem);
 // Everything Orca has said so far, oldest first.
 std::vector<Utterance> spoken(const ScreenReader &reader);
+// Whether Orca has taken in an event about an object named `name` (the
+// browser's report of it, which a focus change or a window's activation
+// gives), counting from the `from`th line of its debug log, and has handled
+// every event it was given since: what it will say of them is said.
+bool orcaCaughtUp(const ScreenReader &reader, const std::string &name, size_t from);
+// How many lines its debug log has now, for orcaCaughtUp's `from`.
+size_t orcaLogLines(const ScreenReader &reader);
 // Ends Orca.
 void stopOrca(ScreenReader &reader);
 

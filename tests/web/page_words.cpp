@@ -70,8 +70,10 @@ Picture pageText(const App &app) {
     part.width = 400;
     part.height = 200;
     const int top = app.areaY + app.areaHeight + 100;
+    // The picture's column is 300 CSS pixels wide, the next one 32 further.
+    const int left = app.areaX + 340;
     for (int y = top; y < top + part.height; ++y)
-        for (int x = app.areaX; x < app.areaX + part.width; ++x) {
+        for (int x = left; x < left + part.width; ++x) {
             const uint8_t *c =
                 window.at(std::min(x, window.width - 1), std::min(y, window.height - 1));
             part.rgb.insert(part.rgb.end(), c, c + 3);

@@ -23,8 +23,10 @@ constexpr uint8_t ENDED_WORDS[3] = {0xff, 0xd4, 0x79};
 // before the page's new text is drawn, the more so on a busy machine.
 std::string endedShown(const Picture &window, const App &app);
 
-// A 400 x 200 part of the page's text, from 100 pixels below the canvas
-// (below the frame rate), where the page's scrolling shows.
+// A 400 x 200 part of the page's text, from 100 pixels below the canvas, in
+// the column right of the picture's (the Keys table), where the page's
+// scrolling shows: the picture's own column holds its words, which change
+// with every key.
 Picture pageText(const App &app);
 // Whether two such parts show the page's text at the same place. Where the
 // page repaints near them (its words about the picture change with every

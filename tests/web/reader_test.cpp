@@ -59,8 +59,15 @@ struct WebReader : WebBrowser {
         };
         ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), options));
         hearPart("Finished loading", 0);
+        const size_t clicked = harness::orcaLogLines(reader);
         clickPicture(browser);
         waitForFocus(browser, "canvas");
+        // The click may also activate the browser's window; Orca handles
+        // that late on a busy machine, and a key typed before it has would
+        // be said as the window, not the control the key reached.
+        ASSERT_TRUE(
+            waitUntil([&] { return harness::orcaCaughtUp(reader, PICTURE_NAME, clicked); }, 20))
+            << "Orca never took in the picture's focus after the click";
     }
 
     // Everything said from `from` on.
