@@ -20,7 +20,7 @@ add_custom_command(
           -P ${PROJECT_SOURCE_DIR}/cmake/write_controls.cmake
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/controls.tsv ${PROJECT_SOURCE_DIR}/docs/keys.tsv
           ${CMAKE_CURRENT_LIST_DIR}/tavrolin.6.in ${PROJECT_SOURCE_DIR}/cmake/write_controls.cmake
-          ${PROJECT_SOURCE_DIR}/cmake/keys.cmake
+          ${PROJECT_SOURCE_DIR}/cmake/keys.cmake ${PROJECT_SOURCE_DIR}/cmake/tsv.cmake
   COMMENT "Writing the controls into the manual page"
   VERBATIM)
 set(TAVROLIN_GZIPPED)
