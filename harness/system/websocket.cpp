@@ -275,7 +275,10 @@ bool openWebSocket(WebSocket &ws, const std::string &address, pid_t network, dou
     peer.sin_family = AF_INET;
     const int portNumber = std::atoi(port.c_str());
     peer.sin_port = htons(uint16_t(portNumber));
-    if (inet_pton(AF_INET, host.c_str(), &peer.sin_addr) != 1 || portNumber <= 0 ||
+    // "localhost", as a server may name its own address, is the loopback
+    // of IPv4 here.
+    const std::string ip = host == "localhost" ? "127.0.0.1" : host;
+    if (inet_pton(AF_INET, ip.c_str(), &peer.sin_addr) != 1 || portNumber <= 0 ||
         portNumber > 65535) {
         problem = "not an IPv4 address and port: " + address;
         return false;

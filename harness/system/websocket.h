@@ -21,7 +21,8 @@ struct WebSocket {
     ~WebSocket();
 };
 
-// Opens `address` ("ws://127.0.0.1:PORT/PATH": an IPv4 address, no TLS) in
+// Opens `address` ("ws://127.0.0.1:PORT/PATH": an IPv4 address or
+// localhost, taken as 127.0.0.1; no TLS) in
 // the network namespace of `network` (the caller's own when -1), waiting up
 // to `seconds` for the server's answer to the handshake, which must be
 // "101" with the Sec-WebSocket-Accept that the key sent asks for. Returns
