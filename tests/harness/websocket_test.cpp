@@ -62,8 +62,8 @@ void startPeer(Peer &peer, const std::string &answer, pid_t network = -1) {
     ASSERT_GT(peer.pid, 0);
 }
 
-std::string addressOf(const Peer &peer) {
-    return "ws://127.0.0.1:" + std::to_string(peer.port) + "/session";
+std::string addressOf(const Peer &peer, const std::string &host = "127.0.0.1") {
+    return "ws://" + host + ":" + std::to_string(peer.port) + "/session";
 }
 
 // The peer's verdict on the client: it exits with 0 when the client kept the
@@ -82,10 +82,11 @@ void expectPeerSatisfied(Peer &peer) {
 }
 
 // A connection to a new peer, its greeting taken.
-void connectTo(Peer &peer, WebSocket &ws, pid_t network = -1) {
+void connectTo(Peer &peer, WebSocket &ws, pid_t network = -1,
+               const std::string &host = "127.0.0.1") {
     ASSERT_NO_FATAL_FAILURE(startPeer(peer, "good", network));
     std::string problem, message;
-    ASSERT_TRUE(openWebSocket(ws, addressOf(peer), network, 20, problem)) << problem;
+    ASSERT_TRUE(openWebSocket(ws, addressOf(peer, host), network, 20, problem)) << problem;
     // Sent with the answer to the handshake, in the same write.
     ASSERT_TRUE(receiveWebSocketMessage(ws, now() + 20, message, problem)) << problem;
     EXPECT_EQ(message, "hello");
@@ -183,14 +184,16 @@ TEST(WebSocket, HandshakesThatOpenNothingFail) {
     EXPECT_NE(problem.find("not a ws://"), std::string::npos) << problem;
 }
 
-// A server in a private network is reached on its 127.0.0.1.
+// A server in a private network is reached on its 127.0.0.1, also by the
+// name localhost (as Firefox may give its address there).
 TEST(WebSocket, ReachesAServerInAPrivateNetwork) {
     PrivateNetwork network;
     if (!startPrivateNetwork(network)) GTEST_SKIP() << network.problem;
-    {
+    for (const char *host : {"127.0.0.1", "localhost"}) {
+        SCOPED_TRACE(host);
         Peer peer;
         WebSocket ws;
-        ASSERT_NO_FATAL_FAILURE(connectTo(peer, ws, network.holder));
+        ASSERT_NO_FATAL_FAILURE(connectTo(peer, ws, network.holder, host));
         EXPECT_EQ(ask(ws, "echo:inside"), "inside");
         EXPECT_TRUE(closeWebSocket(ws, 20));
         expectPeerSatisfied(peer);
