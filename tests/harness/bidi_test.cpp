@@ -259,7 +259,14 @@ TEST_F(FirefoxBidiTest, TouchReachesThePageAsTrustedTouchPointers) {
         stroke.frames.push_back({{{1, 100.0 + 25 * i, 80.0 + 10 * i}}, 0.02});
     stroke.frames.push_back({});
     ASSERT_TRUE(bidiTouch(firefox, p.context, stroke, problem)) << problem;
-    const json events = callIn(firefox, p, "return pointers;");
+    // The page may get the last events after the command's reply.
+    json events;
+    const double deadline = now() + 20;
+    do {
+        events = callIn(firefox, p, "return pointers;");
+        if (events.is_array() && !events.empty() && events.back()["type"] == "pointerup") break;
+        nap(0.05);
+    } while (now() < deadline);
     ASSERT_TRUE(events.is_array() && events.size() >= 3) << events.dump();
     for (const json &e : events) {
         EXPECT_TRUE(e["trusted"].get<bool>()) << e.dump();
