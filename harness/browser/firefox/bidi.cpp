@@ -122,13 +122,15 @@ bool startFirefoxBidi(FirefoxBidi &f, const BrowserStart &start, std::string &pr
     // Port 0: Firefox takes a free one, so no two runs reach for the same.
     if (!startFirefox(f.browser, s, {"--remote-debugging-port=0"}, problem) ||
         !listeningAddress(s.log, deadline, f.address, problem) ||
-        !openWebSocket(f.socket, f.address, s.network, std::max(deadline - now(), 5.0), problem)) {
+        !openWebSocket(f.socket, f.address, s.network, CONTROL_REPLY_SECONDS, problem)) {
         stopFirefoxBidi(f);
         return false;
     }
+    // The session's reply waits for the first window to have loaded, which
+    // takes Firefox on a busy machine as long again as listening did.
     json result;
-    if (!bidiCall(f, "session.new", {{"capabilities", json::object()}},
-                  std::max(deadline - now(), 5.0), result, problem)) {
+    if (!bidiCall(f, "session.new", {{"capabilities", json::object()}}, CONTROL_START_SECONDS,
+                  result, problem)) {
         stopFirefoxBidi(f);
         return false;
     }

@@ -9,7 +9,8 @@
 // with the same id says "success" with a result or "error"; events that come
 // meanwhile (only those asked for with bidiSubscribe) are kept for
 // bidiWaitForEvent. Each call waits CONTROL_REPLY_SECONDS for its reply
-// (navigation and the start CONTROL_START_SECONDS) and says why it failed in
+// (a navigation CONTROL_START_SECONDS; the start that long for Firefox to
+// listen, then as long again for the session) and says why it failed in
 // `problem`, as the backends' controls do.
 #pragma once
 
