@@ -1,5 +1,6 @@
 #include "harness/browser/firefox/bidi.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "harness/browser/browsers.h"
