@@ -2,7 +2,8 @@
 // beside this file, and the run's own after them. Its control is Marionette
 // (marionette.h): WebDriver's ExecuteScript, Navigate and actions with
 // pointers of type "touch", which reach the page as the browser's own
-// trusted touch and pointer events, but cannot cancel a touch.
+// trusted touch and pointer events, but cannot cancel a touch. Its start
+// and its touch actions serve WebDriver BiDi's Firefox too (firefox.h).
 #include <cmath>
 
 #include "harness/browser/browser.h"
