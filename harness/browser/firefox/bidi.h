@@ -56,7 +56,8 @@ bool bidiCall(FirefoxBidi &f, const std::string &method, const nlohmann::json &p
 bool bidiSubscribe(FirefoxBidi &f, const std::vector<std::string> &events, std::string &problem);
 // Waits up to `seconds` for the event `method` about `context` (its params'
 // "context"; any when empty), taking it from those kept if it has come
-// already; its params. Events of the same name before it are dropped.
+// already; its params. The events that came before it, of any name, are
+// dropped.
 bool bidiWaitForEvent(FirefoxBidi &f, const std::string &method, const std::string &context,
                       double seconds, nlohmann::json &params, std::string &problem);
 
