@@ -2,10 +2,12 @@
 // beside this file, and the run's own after them. Its control is Marionette
 // (marionette.h): WebDriver's ExecuteScript, Navigate and actions with
 // pointers of type "touch", which reach the page as the browser's own
-// trusted touch and pointer events, but cannot cancel a touch.
+// trusted touch and pointer events, but cannot cancel a touch. Its start
+// and its touch actions serve WebDriver BiDi's Firefox too (firefox.h).
 #include <cmath>
 
 #include "harness/browser/browser.h"
+#include "harness/browser/firefox/firefox.h"
 #include "harness/browser/firefox/marionette.h"
 #include "harness/browser/profile.h"
 #include "harness/system/files.h"
@@ -47,7 +49,10 @@ std::string proxyPrefs() {
                    "user_pref(\"network.proxy.allow_hijacking_localhost\", false);\n";
 }
 
-bool start(RunningBrowser &b, const BrowserStart &s, std::string &problem) {
+} // namespace
+
+bool startFirefox(RunningBrowser &b, const BrowserStart &s,
+                  const std::vector<std::string> &switches, std::string &problem) {
     Command command = browserCommand(s);
     if (!startSessionBus(b, s, command, problem)) return false;
     const std::string profile = s.profile + "/firefox";
@@ -100,6 +105,7 @@ bool start(RunningBrowser &b, const BrowserStart &s, std::string &problem) {
     command.env.push_back("MOZ_REMOTE_SETTINGS_DEVTOOLS=1");
     command.argv = {"firefox-esr", "-profile", profile, "-no-remote", "-new-instance"};
     if (s.control) command.argv.push_back("--marionette");
+    command.argv.insert(command.argv.end(), switches.begin(), switches.end());
     command.argv.push_back(s.address);
     b.processes.browser = startTied(command);
     if (b.processes.browser <= 0) {
@@ -113,6 +119,12 @@ bool start(RunningBrowser &b, const BrowserStart &s, std::string &problem) {
         b.control = std::move(control);
     }
     return true;
+}
+
+namespace {
+
+bool start(RunningBrowser &b, const BrowserStart &s, std::string &problem) {
+    return startFirefox(b, s, {}, problem);
 }
 
 // Marionette's session, started at the first use.
@@ -185,6 +197,8 @@ bool fingerMoves(const TouchFrame &last, const TouchFrame &frame, int id) {
     return now && (!before || now->x != before->x || now->y != before->y);
 }
 
+} // namespace
+
 // One pointer source of type "touch" per finger. Each frame is ticks of all
 // the sources at once: a tick for each finger that moves (or is about to go
 // down, to place it), then a tick for each finger pressed or lifted, the
@@ -244,6 +258,8 @@ json touchActions(const TouchGesture &gesture) {
     }
     return sources;
 }
+
+namespace {
 
 bool touch(PageControl &control, const TouchGesture &gesture, std::string &problem) {
     if (gesture.cancel) {
