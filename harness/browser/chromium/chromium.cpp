@@ -145,7 +145,10 @@ bool accessibleNodes(PageControl &control, const std::string &, std::vector<Acce
         byId[n.value("nodeId", "")] = &n;
     for (const json &n : all) {
         if (n.value("ignored", false)) continue;
-        AccessibleNode node{axField(n, "role"), axField(n, "name"), axField(n, "description")};
+        AccessibleNode node;
+        node.role = axField(n, "role");
+        node.name = axField(n, "name");
+        node.description = axField(n, "description");
         for (const json &p : n.value("properties", json::array()))
             node.politeLive |= p.value("name", "") == "live" && axField(p, "value") == "polite";
         for (const json &id : n.value("childIds", json::array())) {
