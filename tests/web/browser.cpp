@@ -168,6 +168,7 @@ std::string pageCopyFolder(Browser &b) {
 }
 
 void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
+    const double opening = now();
     b.setup = setup;
     const char *name = harness::browserName(setup.browser);
     char folder[] = TAVROLIN_WEB_TEMP "/web-XXXXXX";
@@ -269,6 +270,9 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
         }
         nap(0.1);
     }
+    // For the figures of how long a page takes to show (docs/figures.md).
+    std::cerr << "note: the page's first frame after " << now() - opening << " s"
+              << (b.slot.empty() ? "" : " on the browser slot") << "\n";
     if (options.click) clickPicture(b);
 }
 

@@ -365,9 +365,9 @@ constexpr BrowserBackend chromium() {
     b.accessibleNodes = accessibleNodes;
     b.touch = touch;
     // A context's window is a normal one, with tabs and a toolbar, titled
-    // with the browser's name. Ctrl+Page Up and Down still reach a page
-    // that takes them.
+    // with the browser's name; it keeps Ctrl+Page Up and Down for its tabs.
     b.contextTitleSuffix = " - Chromium";
+    b.contextShowsTabs = true;
     b.startForSlot = startForSlot;
     b.slotControl = slotControl;
     b.leftInSlot = leftInSlot;
