@@ -52,12 +52,12 @@ std::string mappedTitles() {
 
 // Whether the page opens in a context of the slot's browser: the test has a
 // slot, the browser can have one, and the page needs nothing that only a
-// browser started for it gives (a switch on its command line, its own
-// window's size or scale, the accessibility bus, a file:// address).
+// browser started for it gives (a switch on its command line: WebGL off,
+// less motion, a coarse pointer, a scale; the accessibility bus; a file://
+// address). A context's window takes any size.
 bool onSlot(const PageSetup &setup, const PageOptions &o) {
     return !browserSlot().empty() && setup.browser->startForSlot && setup.address == OVER_HTTP &&
-           o.webgl && !o.reducedMotion && !o.coarsePointer && !o.screenReader && o.scale == 1 &&
-           o.width == BROWSER_WIDTH && o.height == BROWSER_HEIGHT;
+           o.webgl && !o.reducedMotion && !o.coarsePointer && !o.screenReader && o.scale == 1;
 }
 
 // Takes the slot's browser: if a test before left anything in it, the slot
