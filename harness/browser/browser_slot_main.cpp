@@ -196,8 +196,9 @@ void answer(int connection) {
         close(connection);
     }
     if (end) {
-        stopBrowserOfSlot();
+        close(slot.listening);
         std::filesystem::remove(slotSocket(slot.folder));
+        stopBrowserOfSlot();
         std::exit(0);
     }
 }
@@ -237,7 +238,11 @@ int serve(const std::string &folder) {
         const int ready = poll(p, 3, 1000);
         if (ready < 0 && errno != EINTR) return 1;
         if (slot.client < 0 && now() - slot.lastSeen > SLOT_IDLE_SECONDS) {
+            // No one can connect any more before the browser goes: a test
+            // coming now starts a new slot rather than waiting for this one.
             log("idle: ending");
+            close(slot.listening);
+            std::filesystem::remove(path);
             break;
         }
         if (ready <= 0) continue;
