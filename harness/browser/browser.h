@@ -134,6 +134,34 @@ struct BrowserBackend {
     // to give the page its keys (Orca's focus mode).
     bool screenReaderFocusMode = false;
 
+    // A browser slot (browser_slot.h): one browser kept running for many
+    // tests, each of which opens a context of its own in it (own storage,
+    // cache and permissions) with a new window, and disposes of it at its
+    // end. A backend without startForSlot has no slot, and each test starts
+    // a browser of its own.
+    // What a context's window adds to the page's title, and whether it
+    // keeps Ctrl+Page Up and Down for its tabs (showsTabs), where these
+    // differ from the browser's own window.
+    const char *contextTitleSuffix = "";
+    bool contextShowsTabs = false;
+    // In the slot: starts the browser with its control and no page, its
+    // control's messages (each ended by a NUL byte) written to relay[0] and
+    // read from relay[1], which the slot passes on to the test that holds it.
+    bool (*startForSlot)(RunningBrowser &browser, const BrowserStart &start, int relay[2],
+                         std::string &problem) = nullptr;
+    // In a test: the control over the slot's connection `socket` (which it
+    // takes), numbering its commands from `firstId` on.
+    std::unique_ptr<PageControl> (*slotControl)(int socket, int firstId) = nullptr;
+    // What a test before this one left in the browser (contexts, windows),
+    // in words; "" when nothing.
+    bool (*leftInSlot)(PageControl &control, std::string &left, std::string &problem) = nullptr;
+    // A new context with a window of start.width x start.height at the
+    // screen's origin showing start.address; the control then works on it.
+    bool (*openContext)(PageControl &control, const BrowserStart &start,
+                        std::string &problem) = nullptr;
+    // Disposes of the context, closing its windows.
+    bool (*closeContext)(PageControl &control, std::string &problem) = nullptr;
+
     // Starts the browser as BrowserStart says (its processes through
     // system/processes.h's startTied, its control when asked for). Returns
     // false and says why in `problem`; startBrowser then ends what started.

@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <signal.h>
+#include <unistd.h>
 #include <vector>
 
+#include "harness/browser/browser_slot.h"
 #include "harness/x/x_windows.h"
 
 using harness::nap;
@@ -45,6 +48,55 @@ std::string mappedTitles() {
         titles += "\"" + harness::windowName(d, w.id) + "\" ";
     XCloseDisplay(d);
     return titles;
+}
+
+// Whether the page opens in a context of the slot's browser: the test has a
+// slot, the browser can have one, and the page needs nothing that only a
+// browser started for it gives (a switch on its command line: WebGL off,
+// less motion, a coarse pointer, a scale; the accessibility bus; a file://
+// address). A context's window takes any size.
+bool onSlot(const PageSetup &setup, const PageOptions &o) {
+    return !browserSlot().empty() && setup.browser->startForSlot && setup.address == OVER_HTTP &&
+           o.webgl && !o.reducedMotion && !o.coarsePointer && !o.screenReader && o.scale == 1;
+}
+
+// Takes the slot's browser: if a test before left anything in it, the slot
+// starts a new one.
+void takeSlotBrowser(Browser &b) {
+    const harness::BrowserBackend &kind = *b.setup.browser;
+    int socket = -1;
+    harness::SlotReply reply = harness::askSlot(b.slot, std::string("use ") + kind.name, socket);
+    ASSERT_TRUE(reply.ok) << reply.problem;
+    b.running.kind = b.setup.browser;
+    b.running.control = kind.slotControl(socket, reply.firstId);
+    std::string problem;
+    ASSERT_TRUE(kind.leftInSlot(*b.running.control, b.slotLeft, problem)) << problem;
+    if (!b.slotLeft.empty()) {
+        std::cerr << "note: the slot's browser held " << b.slotLeft << "so it starts again\n";
+        b.running.control.reset();
+        reply = harness::askSlot(b.slot, std::string("restart ") + kind.name, socket);
+        ASSERT_TRUE(reply.ok) << reply.problem;
+        b.running.control = kind.slotControl(socket, reply.firstId);
+    }
+    b.slotBrowser = reply.browser;
+}
+
+// Disposes of the test's context and gives the slot back; after a failure,
+// or when the context would not go, the slot starts a new browser.
+void giveSlotBack(Browser &b) {
+    const harness::BrowserBackend &kind = *b.setup.browser;
+    std::string problem;
+    const bool closed = b.running.control && kind.closeContext(*b.running.control, problem);
+    if (b.running.control && !closed)
+        std::cerr << "note: the test's context did not close: " << problem << "\n";
+    b.running.control.reset();
+    if (!closed || ::testing::Test::HasFailure()) {
+        int socket = -1;
+        const harness::SlotReply reply =
+            harness::askSlot(b.slot, std::string("restart ") + kind.name, socket);
+        if (socket >= 0) close(socket);
+        if (!reply.ok) std::cerr << "note: the slot did not restart: " << reply.problem << "\n";
+    }
 }
 
 } // namespace
@@ -88,11 +140,22 @@ std::string builtPage() {
 }
 
 std::string windowTitleFor(const Browser &b, const std::string &pageTitle) {
+    if (!b.slot.empty()) return pageTitle + b.setup.browser->contextTitleSuffix;
     return harness::browserWindowTitle(b.setup.browser, pageTitle);
 }
 
 bool browserKeepsTabKeys(const Browser &b) {
-    return b.setup.browser->showsTabs;
+    return b.slot.empty() ? b.setup.browser->showsTabs : b.setup.browser->contextShowsTabs;
+}
+
+std::string browserSlot() {
+    const char *folder = std::getenv("TAVROLIN_BROWSER_SLOT");
+    return folder ? folder : "";
+}
+
+pid_t browserSlotNetwork() {
+    const char *holder = std::getenv("TAVROLIN_BROWSER_SLOT_NETWORK");
+    return holder ? pid_t(std::atol(holder)) : -1;
 }
 
 std::string pageCopyFolder(Browser &b) {
@@ -105,6 +168,7 @@ std::string pageCopyFolder(Browser &b) {
 }
 
 void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
+    const double opening = now();
     b.setup = setup;
     const char *name = harness::browserName(setup.browser);
     char folder[] = TAVROLIN_WEB_TEMP "/web-XXXXXX";
@@ -115,22 +179,33 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
     ASSERT_TRUE(std::filesystem::exists(page))
         << page << " is missing: build the page with scripts/web";
     App &app = b.app;
+    if (onSlot(setup, options)) {
+        b.slot = browserSlot();
+        ASSERT_NO_FATAL_FAILURE(takeSlotBrowser(b));
+    }
     // The window's title is the page's until the page changes it.
     app.title = windowTitleFor(b, options.title);
     ASSERT_EQ(findWindow(app.title), 0ul)
         << "a window \"" << app.title << "\" from another run is still open";
 
     // Where the machine allows it, nothing the server or the browser sends
-    // can leave 127.0.0.1.
-    if (!harness::startPrivateNetwork(b.network))
-        std::cerr << "note: the browser runs in the machine's network: " << b.network.problem
-                  << "\n";
+    // can leave 127.0.0.1: the slot's network, or one of the test's own.
+    pid_t network = browserSlotNetwork();
+    if (b.slot.empty()) {
+        if (!harness::startPrivateNetwork(b.network))
+            std::cerr << "note: the browser runs in the machine's network: " << b.network.problem
+                      << "\n";
+        network = b.network.holder;
+    }
     harness::BrowserStart start;
     if (setup.address == OVER_HTTP) {
-        ASSERT_TRUE(harness::startPageServer(b.server, page.parent_path().string(),
-                                             b.folder + "/server.log", b.network.holder))
-            << "the web server did not start";
-        start.address = harness::pageAddress(b.server, page.filename().string() + options.query);
+        harness::PageServer *server = options.server ? options.server : &b.server;
+        if (!options.server) {
+            ASSERT_TRUE(harness::startPageServer(b.server, page.parent_path().string(),
+                                                 b.folder + "/server.log", network))
+                << "the web server did not start";
+        }
+        start.address = harness::pageAddress(*server, page.filename().string() + options.query);
         b.pageFolder = page.parent_path().string();
     } else {
         start.address = "file://" + page.string() + options.query;
@@ -146,21 +221,29 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
     start.height = options.height;
     start.scale = options.scale;
     start.log = b.folder + "/browser.log";
-    start.network = b.network.holder;
+    start.network = network;
     std::string problem;
-    ASSERT_TRUE(harness::startBrowser(b.running, setup.browser, start, problem)) << problem;
-    app.pid = b.running.processes.browser;
+    if (b.slot.empty()) {
+        ASSERT_TRUE(harness::startBrowser(b.running, setup.browser, start, problem)) << problem;
+        app.pid = b.running.processes.browser;
+    } else {
+        ASSERT_TRUE(setup.browser->openContext(*b.running.control, start, problem)) << problem;
+    }
+    const pid_t browserProcess = b.slot.empty() ? app.pid : b.slotBrowser;
 
     const double deadline = now() + 60;
     while (!(app.window = findWindow(app.title))) {
-        ASSERT_TRUE(isRunning(app)) << name << " ended before showing the page";
+        if (b.slot.empty())
+            ASSERT_TRUE(isRunning(app)) << name << " ended before showing the page";
+        else
+            ASSERT_EQ(kill(b.slotBrowser, 0), 0) << "the slot's " << name << " has ended";
         ASSERT_NO_FATAL_FAILURE(expectServerRunning(b));
         ASSERT_LT(now(), deadline) << "no window \"" << app.title << "\" after 60 s; "
                                    << "the mapped windows are titled: " << mappedTitles();
         nap(0.1);
     }
-    if (b.network.holder > 0) {
-        ASSERT_EQ(harness::networkInterfaces(app.pid), std::vector<std::string>{"lo"})
+    if (network > 0) {
+        ASSERT_EQ(harness::networkInterfaces(browserProcess), std::vector<std::string>{"lo"})
             << name << " is not in the private network";
     }
     if (!options.waitForScene) return;
@@ -187,6 +270,9 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
         }
         nap(0.1);
     }
+    // For the figures of how long a page takes to show (docs/figures.md).
+    std::cerr << "note: the page's first frame after " << now() - opening << " s"
+              << (b.slot.empty() ? "" : " on the browser slot") << "\n";
     if (options.click) clickPicture(b);
 }
 
@@ -215,6 +301,7 @@ void expectServerRunning(Browser &b) {
 }
 
 void closePage(Browser &b) {
+    if (!b.slot.empty()) giveSlotBack(b);
     harness::stopBrowser(b.running);
     harness::stopPageServer(b.server);
     harness::stopPrivateNetwork(b.network);
@@ -228,6 +315,10 @@ void closePage(Browser &b) {
 
 std::string browserLogs(const Browser &b) {
     return "The web server's log (" + b.folder + "/server.log), last lines:\n" +
-           tail(b.folder + "/server.log", 10) + harness::browserName(b.setup.browser) + "'s log (" +
-           b.folder + "/browser.log), last lines:\n" + tail(b.folder + "/browser.log", 20);
+           tail(b.folder + "/server.log", 10) +
+           (b.slot.empty()
+                ? harness::browserName(b.setup.browser) + std::string("'s log (") + b.folder +
+                      "/browser.log), last lines:\n" + tail(b.folder + "/browser.log", 20)
+                : "On the browser slot " + b.slot + "; its log, last lines:\n" +
+                      tail(b.slot + "/slot.log", 20));
 }

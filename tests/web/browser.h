@@ -63,7 +63,20 @@ struct Browser {
     // however often a test waits for a report.
     mutable harness::LogFollower placesLog, touchLog;
     mutable std::vector<std::string> placesQueries, touchDone;
+    // On a browser slot (harness/browser/browser_slot.h): the slot's folder,
+    // the slot's browser, and what an earlier test had left in it when this
+    // one came ("" when nothing; the slot then started a new browser).
+    std::string slot;
+    pid_t slotBrowser = -1;
+    std::string slotLeft;
 };
+
+// The folder of the browser slot that ctest gave the test, "" when none:
+// a test run by hand, or by ctest without the resource spec file, starts a
+// browser of its own.
+std::string browserSlot();
+// The network namespace of that slot (its holder), -1 when none.
+pid_t browserSlotNetwork();
 
 // The built page, TAVROLIN_WEB_DIR/tavrolin.html.
 std::string builtPage();
@@ -90,10 +103,16 @@ struct PageOptions {
     std::function<bool(const std::string &busAddress, std::string &problem)> readerStart;
     double scale = 1;                                   // device pixels per CSS pixel
     int width = BROWSER_WIDTH, height = BROWSER_HEIGHT; // the window, in screen pixels
+    // A server already running to serve the page from (over http), which
+    // the test ends itself: a second page at the same origin as an earlier
+    // one. nullptr: a server of the page's own.
+    harness::PageServer *server = nullptr;
 };
 
 // Starts the server for the page's folder unless the page is opened from a
-// file, and the browser on the page with the options' query; waits until
+// file, and the browser on the page with the options' query (on a browser
+// slot, when the test has one and the browser and options allow: a context
+// of its own in the slot's browser, with a window of its own); waits until
 // the page shows a frame of the scene, finds the canvas in the window and
 // clicks it, as the options say (with waitForScene false, only until the
 // window is there).

@@ -4,6 +4,7 @@
 // Page.navigate and Input.dispatchTouchEvent, which reaches the page as the
 // browser's own trusted touch and pointer events.
 #include <algorithm>
+#include <fcntl.h>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -21,6 +22,8 @@ using nlohmann::json;
 
 struct ChromiumControl : PageControl {
     std::shared_ptr<DevToolsPipe> pipe;
+    // On a slot: the test's context and its page.
+    std::string context, target;
 };
 
 std::vector<std::string> chromiumWords(const BrowserStart &s) {
@@ -64,8 +67,9 @@ std::vector<std::string> chromiumWords(const BrowserStart &s) {
     if (s.screenReader) words.push_back("--force-renderer-accessibility");
     // The DevTools protocol on descriptors 3 and 4.
     if (s.control) words.push_back("--remote-debugging-pipe");
-    // An application window: the page with no tabs or address bar.
-    words.push_back("--app=" + s.address);
+    // An application window: the page with no tabs or address bar. A slot's
+    // browser starts with no window; each test's context opens its own.
+    words.push_back(s.address.empty() ? "--no-startup-window" : "--app=" + s.address);
     return words;
 }
 
@@ -97,6 +101,111 @@ bool start(RunningBrowser &b, const BrowserStart &s, std::string &problem) {
         b.control = std::move(control);
     }
     return true;
+}
+
+// A slot's browser: the pipe's other ends are the slot's to relay.
+bool startForSlot(RunningBrowser &b, const BrowserStart &s, int relay[2], std::string &problem) {
+    Command command = browserCommand(s);
+    command.argv = chromiumWords(s);
+    int commands[2], replies[2];
+    if (pipe2(commands, O_CLOEXEC) != 0) {
+        problem = "no pipe for Chromium's DevTools protocol";
+        return false;
+    }
+    if (pipe2(replies, O_CLOEXEC) != 0) {
+        close(commands[0]);
+        close(commands[1]);
+        problem = "no pipe for Chromium's DevTools protocol";
+        return false;
+    }
+    command.inherit = {{commands[0], 3}, {replies[1], 4}};
+    b.processes.browser = startTied(command);
+    close(commands[0]);
+    close(replies[1]);
+    relay[0] = commands[1];
+    relay[1] = replies[0];
+    if (b.processes.browser > 0) return true;
+    close(relay[0]);
+    close(relay[1]);
+    relay[0] = relay[1] = -1;
+    problem = "cannot start " + command.argv[0];
+    return false;
+}
+
+std::unique_ptr<PageControl> slotControl(int socket, int firstId) {
+    auto pipe = std::make_shared<DevToolsPipe>();
+    pipe->toBrowser = socket;
+    pipe->fromBrowser = dup(socket);
+    pipe->nextId = firstId;
+    startReadingDevTools(*pipe);
+    auto control = std::make_unique<ChromiumControl>();
+    control->pipe = pipe;
+    return control;
+}
+
+bool leftInSlot(PageControl &control, std::string &left, std::string &problem) {
+    DevToolsPipe &pipe = *static_cast<ChromiumControl &>(control).pipe;
+    const json contexts = devToolsCall(pipe, "Target.getBrowserContexts", json::object(), "",
+                                       CONTROL_REPLY_SECONDS, problem);
+    const json targets =
+        devToolsCall(pipe, "Target.getTargets", json::object(), "", CONTROL_REPLY_SECONDS, problem);
+    if (contexts.is_null() || targets.is_null()) return false;
+    left.clear();
+    for (const json &c : contexts.value("browserContextIds", json::array()))
+        left += "context " + c.get<std::string>() + "; ";
+    for (const json &t : targets.value("targetInfos", json::array()))
+        if (t.value("type", "") == "page") left += "page " + t.value("url", "") + "; ";
+    return true;
+}
+
+bool openContext(PageControl &control, const BrowserStart &s, std::string &problem) {
+    auto &c = static_cast<ChromiumControl &>(control);
+    DevToolsPipe &pipe = *c.pipe;
+    // Its own storage, cache and permissions; gone once disposed of.
+    const json context =
+        devToolsCall(pipe, "Target.createBrowserContext", {{"disposeOnDetach", false}}, "",
+                     CONTROL_REPLY_SECONDS, problem);
+    if (context.is_null()) return false;
+    c.context = context.value("browserContextId", "");
+    const json target = devToolsCall(pipe, "Target.createTarget",
+                                     {{"url", s.address},
+                                      {"browserContextId", c.context},
+                                      {"newWindow", true},
+                                      {"left", 0},
+                                      {"top", 0},
+                                      {"width", s.width},
+                                      {"height", s.height}},
+                                     "", CONTROL_REPLY_SECONDS, problem);
+    if (target.is_null()) return false;
+    c.target = target.value("targetId", "");
+    // The window's outer size and place, as --window-size and
+    // --window-position give them to a browser of its own.
+    const json window = devToolsCall(pipe, "Browser.getWindowForTarget", {{"targetId", c.target}},
+                                     "", CONTROL_REPLY_SECONDS, problem);
+    if (window.is_null()) return false;
+    const json bounds = {{"left", 0}, {"top", 0}, {"width", s.width}, {"height", s.height}};
+    if (devToolsCall(pipe, "Browser.setWindowBounds",
+                     {{"windowId", window.value("windowId", 0)}, {"bounds", bounds}}, "",
+                     CONTROL_REPLY_SECONDS, problem)
+            .is_null())
+        return false;
+    const json attached =
+        devToolsCall(pipe, "Target.attachToTarget", {{"targetId", c.target}, {"flatten", true}}, "",
+                     CONTROL_REPLY_SECONDS, problem);
+    if (attached.is_null()) return false;
+    pipe.session = attached.value("sessionId", "");
+    return true;
+}
+
+bool closeContext(PageControl &control, std::string &problem) {
+    auto &c = static_cast<ChromiumControl &>(control);
+    if (c.context.empty()) return true;
+    const json done =
+        devToolsCall(*c.pipe, "Target.disposeBrowserContext", {{"browserContextId", c.context}}, "",
+                     CONTROL_REPLY_SECONDS, problem);
+    c.context.clear();
+    c.pipe->session.clear();
+    return !done.is_null();
 }
 
 // The page's session, attached at the first use.
@@ -258,6 +367,15 @@ constexpr BrowserBackend chromium() {
     b.navigate = navigate;
     b.accessibleNodes = accessibleNodes;
     b.touch = touch;
+    // A context's window is a normal one, with tabs and a toolbar, titled
+    // with the browser's name; it keeps Ctrl+Page Up and Down for its tabs.
+    b.contextTitleSuffix = " - Chromium";
+    b.contextShowsTabs = true;
+    b.startForSlot = startForSlot;
+    b.slotControl = slotControl;
+    b.leftInSlot = leftInSlot;
+    b.openContext = openContext;
+    b.closeContext = closeContext;
     return b;
 }
 

@@ -1,0 +1,302 @@
+// The slot process (browser_slot.h), run in an X server of its own by
+// scripts/lib/xserver:
+//   browser_slot serve FOLDER     serves the slot in FOLDER until told to end
+//                                 or idle for SLOT_IDLE_SECONDS
+//   browser_slot end FOLDER...    tells each slot to end (none running: fine)
+// One connection at a time; while none holds the browser, what it writes is
+// read and dropped, so that it never waits on a full pipe.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "harness/browser/browser_slot.h"
+#include "harness/browser/browsers.h"
+#include "harness/system/clock.h"
+#include "harness/system/private_network.h"
+#include "harness/system/processes.h"
+
+using namespace harness;
+
+namespace {
+
+// The connection ids of a slot's connections are far apart, so that a late
+// reply to a command of an earlier test never matches one of the next.
+constexpr int IDS_PER_CONNECTION = 1000000;
+
+struct Slot {
+    std::string folder;
+    int listening = -1;
+    PrivateNetwork network;
+    BrowserKind kind = nullptr;
+    RunningBrowser browser;
+    int toBrowser = -1, fromBrowser = -1;
+    std::string fromPending; // the browser's output after its last NUL
+    int starts = 0;          // browsers started, for fresh profiles
+    int client = -1;         // the connection that holds the browser
+    std::string clientPending;
+    int connections = 0;
+    double lastSeen = 0;
+};
+
+Slot slot;
+
+void log(const std::string &line) {
+    std::fprintf(stderr, "%.3f browser_slot: %s\n", now(), line.c_str());
+}
+
+bool writeAll(int fd, const char *data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == ENOTSOCK) {
+            const ssize_t w = write(fd, data, size);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            data += w;
+            size -= size_t(w);
+            continue;
+        }
+        if (n <= 0) return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+void stopBrowserOfSlot() {
+    stopBrowser(slot.browser);
+    if (slot.toBrowser >= 0) close(slot.toBrowser);
+    if (slot.fromBrowser >= 0) close(slot.fromBrowser);
+    slot.toBrowser = slot.fromBrowser = -1;
+    slot.fromPending.clear();
+}
+
+bool startBrowserOfSlot(BrowserKind kind, std::string &problem) {
+    stopBrowserOfSlot();
+    slot.kind = kind;
+    const std::string profile = slot.folder + "/profile";
+    std::filesystem::remove_all(profile);
+    BrowserStart start;
+    start.profile = profile;
+    start.log = slot.folder + "/browser-" + std::to_string(++slot.starts) + ".log";
+    start.network = slot.network.holder;
+    start.control = true;
+    std::filesystem::create_directories(profile);
+    int relay[2] = {-1, -1};
+    slot.browser.kind = kind;
+    if (!kind->startForSlot(slot.browser, start, relay, problem)) {
+        stopBrowser(slot.browser);
+        return false;
+    }
+    slot.toBrowser = relay[0];
+    slot.fromBrowser = relay[1];
+    log("started " + std::string(kind->name) + " " +
+        std::to_string(slot.browser.processes.browser));
+    return true;
+}
+
+// Keys and buttons a test left held are let go, the pointer goes back to
+// where a new X server has it and the focus to the pointer's window, as for
+// a test with an X server of its own.
+void resetInput() {
+    Display *d = XOpenDisplay(nullptr);
+    if (!d) return;
+    char keys[32];
+    XQueryKeymap(d, keys);
+    std::string held;
+    for (int code = 8; code < 256; ++code)
+        if (keys[code / 8] & (1 << (code % 8))) {
+            const KeySym sym = XkbKeycodeToKeysym(d, KeyCode(code), 0, 0);
+            if (const char *name = sym ? XKeysymToString(sym) : nullptr)
+                held += std::string(" ") + name;
+        }
+    Window root, child;
+    int rx, ry, wx, wy;
+    unsigned mask = 0;
+    XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    std::string command = "xdotool";
+    if (!held.empty()) command += " keyup" + held;
+    for (int button = 1; button <= 5; ++button)
+        if (mask & (Button1Mask << (button - 1))) command += " mouseup " + std::to_string(button);
+    command += " mousemove " + std::to_string(DisplayWidth(d, 0) / 2) + " " +
+               std::to_string(DisplayHeight(d, 0) / 2);
+    XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    XCloseDisplay(d);
+    if (!held.empty()) log("letting go of" + held);
+    if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) log("failed: " + command);
+}
+
+void dropClient() {
+    if (slot.client >= 0) close(slot.client);
+    slot.client = -1;
+    slot.clientPending.clear();
+    slot.lastSeen = now();
+}
+
+// Answers one connection's line; a `use` keeps it as the client.
+void answer(int connection) {
+    std::string line;
+    char c;
+    const double deadline = now() + 10;
+    while (now() < deadline) {
+        pollfd p{connection, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        if (read(connection, &c, 1) != 1 || c == '\n') break;
+        line += c;
+    }
+    std::string reply;
+    const size_t space = line.find(' ');
+    const std::string verb = line.substr(0, space);
+    const std::string name = space == std::string::npos ? "" : line.substr(space + 1);
+    bool keep = false, end = false;
+    if (verb == "hello") {
+        reply = "ok display=" + std::string(std::getenv("DISPLAY")) +
+                " network=" + std::to_string(slot.network.holder);
+    } else if (verb == "end") {
+        reply = "ok";
+        end = true;
+    } else if (verb == "use" || verb == "restart") {
+        const BrowserKind kind = browserNamed(name);
+        std::string problem;
+        if (!kind || !kind->startForSlot) {
+            reply = "error no slot for a browser named \"" + name + "\"";
+        } else if ((verb == "restart" || kind != slot.kind || slot.toBrowser < 0) &&
+                   !startBrowserOfSlot(kind, problem)) {
+            reply = "error " + problem;
+        } else {
+            resetInput();
+            reply = "ok browser=" + std::to_string(slot.browser.processes.browser) +
+                    " first-id=" + std::to_string(++slot.connections * IDS_PER_CONNECTION);
+            keep = true;
+        }
+    } else {
+        reply = "error unknown line \"" + line + "\"";
+    }
+    reply += "\n";
+    writeAll(connection, reply.data(), reply.size());
+    if (verb != "hello") log(line + ": " + reply.substr(0, reply.size() - 1));
+    if (keep) {
+        slot.client = connection;
+        slot.clientPending.clear();
+    } else {
+        close(connection);
+    }
+    if (end) {
+        close(slot.listening);
+        std::filesystem::remove(slotSocket(slot.folder));
+        stopBrowserOfSlot();
+        std::exit(0);
+    }
+}
+
+// Whole messages only, each with its NUL, from `pending` to `fd`.
+bool passWholeMessages(std::string &pending, int fd) {
+    const size_t end = pending.rfind('\0');
+    if (end == std::string::npos) return true;
+    const bool written = fd < 0 || writeAll(fd, pending.data(), end + 1);
+    pending.erase(0, end + 1);
+    return written;
+}
+
+int serve(const std::string &folder) {
+    slot.folder = folder;
+    signal(SIGPIPE, SIG_IGN);
+    if (!startPrivateNetwork(slot.network)) log("no private network: " + slot.network.problem);
+    const std::string path = slotSocket(folder);
+    std::filesystem::remove(path);
+    slot.listening = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    if (slot.listening < 0 ||
+        bind(slot.listening, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        listen(slot.listening, 8) != 0) {
+        log("cannot listen on " + path + ": " + std::strerror(errno));
+        return 1;
+    }
+    log("serving on display " + std::string(std::getenv("DISPLAY")));
+    slot.lastSeen = now();
+    char buffer[65536];
+    for (;;) {
+        pollfd p[3] = {{slot.client < 0 ? slot.listening : -1, POLLIN, 0},
+                       {slot.client, POLLIN, 0},
+                       {slot.fromBrowser, POLLIN, 0}};
+        const int ready = poll(p, 3, 1000);
+        if (ready < 0 && errno != EINTR) return 1;
+        if (slot.client < 0 && now() - slot.lastSeen > SLOT_IDLE_SECONDS) {
+            // No one can connect any more before the browser goes: a test
+            // coming now starts a new slot rather than waiting for this one.
+            log("idle: ending");
+            close(slot.listening);
+            std::filesystem::remove(path);
+            break;
+        }
+        if (ready <= 0) continue;
+        if (p[2].revents) {
+            const ssize_t n = read(slot.fromBrowser, buffer, sizeof buffer);
+            if (n <= 0) {
+                log("the browser closed its control: it has ended");
+                stopBrowserOfSlot();
+                dropClient();
+                continue;
+            }
+            slot.fromPending.append(buffer, size_t(n));
+            if (!passWholeMessages(slot.fromPending, slot.client)) dropClient();
+        }
+        if (slot.client >= 0 && p[1].revents) {
+            const ssize_t n = read(slot.client, buffer, sizeof buffer);
+            if (n <= 0) {
+                // What it had begun and not ended never reaches the browser.
+                dropClient();
+            } else {
+                slot.clientPending.append(buffer, size_t(n));
+                if (!passWholeMessages(slot.clientPending, slot.toBrowser)) {
+                    log("the browser took no command: it has ended");
+                    stopBrowserOfSlot();
+                    dropClient();
+                }
+            }
+        }
+        if (slot.client < 0 && p[0].revents) {
+            const int connection = accept4(slot.listening, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection >= 0) {
+                slot.lastSeen = now();
+                answer(connection);
+            }
+        }
+    }
+    stopBrowserOfSlot();
+    std::filesystem::remove(path);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const std::string verb = argc > 1 ? argv[1] : "";
+    if (verb == "serve" && argc == 3) return serve(argv[2]);
+    if (verb == "end") {
+        for (int i = 2; i < argc; ++i) {
+            int none;
+            const SlotReply reply = askSlot(argv[i], "end", none);
+            std::printf("%s: %s\n", argv[i], reply.ok ? "ended" : reply.problem.c_str());
+        }
+        return 0;
+    }
+    std::fprintf(stderr, "usage: browser_slot serve FOLDER | end FOLDER...\n");
+    return 2;
+}
