@@ -335,7 +335,9 @@ TEST_P(WebMoves, AHeldButtonRepeatsUntilLetGo) {
     // Once let go, the program draws no more: two of the page's reports, half
     // a second apart, count the same frames. Only then is the picture judged,
     // as on a busy machine the browser may show a frame it has drawn later
-    // than a settled picture's half second.
+    // than a settled picture's half second. The reports are judged from the
+    // latest one when the button was let go on.
+    harness::latestFrameReport(frameReports(browser));
     harness::FrameReport previous;
     const harness::FrameReport report = harness::waitForFrameReport(
         frameReports(browser),
