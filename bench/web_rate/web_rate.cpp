@@ -133,10 +133,10 @@ bool measurePage(const Setting &s, const Start &start, int round, WindowRun &run
     }
     bool ok = false;
     const double deadline = now() + 60;
-    harness::FrameReport first;
-    while (now() < deadline &&
-           (first = harness::latestFrameReport(s.serverLog, from)).frames < WARM_UP_FRAMES)
-        nap(0.1);
+    harness::FrameReports reports = harness::followFrameReports(s.serverLog, from);
+    const harness::FrameReport first = harness::waitForFrameReport(
+        reports, [](const harness::FrameReport &r) { return r.frames >= WARM_UP_FRAMES; },
+        deadline - now());
     if (first.frames < WARM_UP_FRAMES) {
         std::fprintf(stderr, "web_rate: %s drew under %ld frames in 60 s (see %s)\n",
                      start.label.c_str(), WARM_UP_FRAMES, folder.c_str());
@@ -144,7 +144,7 @@ bool measurePage(const Setting &s, const Start &start, int round, WindowRun &run
         const double cpu0 = treeCpuSeconds(browser.processes.browser);
         nap(s.span);
         const double cpu1 = treeCpuSeconds(browser.processes.browser);
-        const harness::FrameReport last = harness::latestFrameReport(s.serverLog, from);
+        const harness::FrameReport last = harness::latestFrameReport(reports);
         const long frames = last.frames - first.frames;
         ok = frames > 0 && last.ms > first.ms;
         if (ok) {

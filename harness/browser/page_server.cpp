@@ -80,8 +80,15 @@ std::string pageAddress(const PageServer &server, const std::string &path) {
     return "http://127.0.0.1:" + std::to_string(server.port) + "/" + path;
 }
 
+LogFollower followLog(const std::string &path) {
+    LogFollower log;
+    log.path = path;
+    return log;
+}
+
 std::vector<std::string> newLogLines(LogFollower &log) {
     std::vector<std::string> lines;
+    lines.swap(log.held);
     const int fd = open(log.path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return lines;
     struct stat file {};
@@ -107,7 +114,8 @@ std::vector<std::string> newLogLines(LogFollower &log) {
 bool waitForLogGrowth(const LogFollower &log, double seconds) {
     const auto grown = [&] {
         struct stat file {};
-        return stat(log.path.c_str(), &file) == 0 && file.st_size != log.offset;
+        return !log.held.empty() ||
+               (stat(log.path.c_str(), &file) == 0 && file.st_size != log.offset);
     };
     const double deadline = now() + seconds;
     const int watch = inotify_init1(IN_CLOEXEC);
@@ -132,6 +140,23 @@ bool waitForLogGrowth(const LogFollower &log, double seconds) {
     }
     if (watch >= 0) close(watch);
     return more;
+}
+
+std::string waitForLogLine(LogFollower &log, const std::function<bool(const std::string &)> &wanted,
+                           double seconds) {
+    const double deadline = now() + seconds;
+    for (;;) {
+        std::vector<std::string> lines = newLogLines(log);
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (wanted(lines[i])) {
+                // The lines after it are the next look's.
+                log.held.assign(lines.begin() + long(i) + 1, lines.end());
+                return lines[i];
+            }
+        const double left = deadline - now();
+        if (left <= 0) return "";
+        waitForLogGrowth(log, left);
+    }
 }
 
 } // namespace harness

@@ -4,6 +4,7 @@
 // that ends.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -33,9 +34,12 @@ std::string pageAddress(const PageServer &server, const std::string &path);
 // line once rather than the whole log at every look.
 struct LogFollower {
     std::string path;
-    long offset = 0;     // how much of the file has been read
-    std::string partial; // the start of a line whose end has not come yet
+    long offset = 0;               // how much of the file has been read
+    std::string partial;           // the start of a line whose end has not come yet
+    std::vector<std::string> held; // whole lines read but not handed over yet
 };
+// A follower of the log at `path` from its start.
+LogFollower followLog(const std::string &path);
 // The whole lines written to the log since the last call. A log that has
 // become shorter than what was read (written anew) is read from its start.
 std::vector<std::string> newLogLines(LogFollower &log);
@@ -43,5 +47,9 @@ std::vector<std::string> newLogLines(LogFollower &log);
 // passed, woken by the kernel (inotify) rather than by looking again and
 // again. Returns whether it has grown.
 bool waitForLogGrowth(const LogFollower &log, double seconds);
+// The first line logged from now on (since the last look) that passes
+// `wanted`, or "" after `seconds`; asleep while the log does not grow.
+std::string waitForLogLine(LogFollower &log, const std::function<bool(const std::string &)> &wanted,
+                           double seconds);
 
 } // namespace harness

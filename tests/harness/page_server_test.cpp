@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "harness/system/clock.h"
+#include "harness/browser/frame_report.h"
 #include "harness/browser/page_server.h"
 
 namespace {
@@ -103,7 +104,7 @@ TEST_F(PageServerTest, LogIsReadAsItGrows) {
         std::fputs(text, f);
         std::fclose(f);
     };
-    LogFollower log{path, 0, ""};
+    LogFollower log = followLog(path);
     EXPECT_TRUE(newLogLines(log).empty()) << "no log yet";
     append("GET /a\nGET /b\nGET /c");
     EXPECT_EQ(newLogLines(log), (std::vector<std::string>{"GET /a", "GET /b"}));
@@ -125,6 +126,63 @@ TEST_F(PageServerTest, LogIsReadAsItGrows) {
     EXPECT_GE(waited, 0.25) << "woke before the line came";
     EXPECT_LT(waited, 5) << "not woken by the line";
     EXPECT_EQ(newLogLines(log), std::vector<std::string>{"GET /late"});
+}
+
+// A wait for a line or a report: the first one that passes, of those logged
+// since the last look, in the order they came; woken by the line it waits
+// for, and empty-handed at its deadline.
+TEST_F(PageServerTest, LinesAndFrameReportsAreWaitedForAsTheyCome) {
+    const std::string path = folder + "/frames.log";
+    const auto append = [&](const std::string &text) {
+        FILE *f = std::fopen(path.c_str(), "a");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    };
+    const auto frames = [](long count, long ms, long steps) {
+        return "\"GET /frames?count=" + std::to_string(count) + "&ms=" + std::to_string(ms) +
+               "&steps=" + std::to_string(steps) + " HTTP/1.1\" 200 -\n";
+    };
+    append(frames(1, 500, 1) + "GET /places?x\n");
+    const long before = long(std::filesystem::file_size(path));
+    append(frames(20, 1000, 19) + "GET /audit?a=1\n" + frames(50, 1500, 49) + "GET /audit?a=2\n");
+
+    LogFollower lines = followLog(path);
+    const auto audit = [](const std::string &l) { return l.find("GET /audit?") == 0; };
+    EXPECT_EQ(waitForLogLine(lines, audit, 1), "GET /audit?a=1");
+    EXPECT_EQ(waitForLogLine(lines, audit, 1), "GET /audit?a=2");
+    EXPECT_EQ(waitForLogLine(lines, audit, 0.2), "") << "a line handed over twice";
+
+    // From `before` on: the first report of the log is not among them.
+    FrameReports reports = followFrameReports(path, before);
+    const std::vector<FrameReport> read = newFrameReports(reports);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].frames, 20);
+    EXPECT_EQ(read[0].steps, 19);
+    EXPECT_EQ(read[0].ms, 1000);
+    EXPECT_EQ(read[0].number, 1);
+    EXPECT_EQ(read[1].frames, 50);
+    EXPECT_EQ(read[1].number, 2);
+    EXPECT_EQ(latestFrameReport(reports).frames, 50);
+    EXPECT_TRUE(newFrameReports(reports).empty()) << "reports handed over twice";
+    // The latest one read counts; none before it.
+    const auto atLeast = [](long n) { return [n](const FrameReport &r) { return r.frames >= n; }; };
+    EXPECT_EQ(waitForFrameReport(reports, atLeast(10), 1).frames, 50);
+    EXPECT_EQ(waitForFrameReport(reports, atLeast(51), 0.2).frames, -1);
+
+    // Of those that come, the first that passes, not the last.
+    std::thread writer([&] {
+        nap(0.3);
+        append(frames(60, 2000, 59) + frames(70, 2500, 69) + frames(80, 3000, 79));
+    });
+    const double started = now();
+    const FrameReport first = waitForFrameReport(reports, atLeast(65), 20);
+    const double waited = now() - started;
+    writer.join();
+    EXPECT_EQ(first.frames, 70);
+    EXPECT_EQ(first.number, 4);
+    EXPECT_LT(waited, 5) << "not woken by the reports";
+    EXPECT_EQ(latestFrameReport(reports).frames, 80);
 }
 
 } // namespace

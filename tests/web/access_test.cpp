@@ -156,18 +156,29 @@ TEST_P(WebKeyboard, TabWalksThroughEveryControlAndOutAndKeysActOnThePictureOnly)
             key(app, "Return");
             const Places p = waitForWords(browser, "Zoom 110 %.");
             EXPECT_NE(p.words.find("Spheres of radius 1.01."), std::string::npos) << p.words;
+            // Each press is heard on its own once it has settled, before the
+            // next: the Tabs between two presses may take less than the half
+            // second a change takes to be heard.
+            waitForReport(
+                browser,
+                [](const Places &r) { return r.heard.find("Zoom 110 %.") != std::string::npos; },
+                "the zoom said");
         } else if (name == "a") {
             key(app, "space"); // 1.01 * 1.01: once
             waitForWords(browser, "Spheres of radius 1.02.");
+            waitForHeard(browser, "Spheres of radius 1.02.");
         } else if (name == " ") {
             key(app, "space");
             waitForWords(browser, "40 spheres paused");
+            waitForHeard(browser, "40 spheres paused.");
         } else if (name == "shift++") {
             key(app, "Return");
             waitForWords(browser, "41 spheres paused");
+            waitForHeard(browser, "41 spheres paused.");
         } else if (name == "-") {
             key(app, "Return");
             waitForWords(browser, "40 spheres paused");
+            waitForHeard(browser, "40 spheres paused.");
         }
     }
     // Past the last control the keyboard leaves the page, or, in Chromium's
@@ -324,27 +335,32 @@ TEST_P(WebMoves, AHeldButtonRepeatsUntilLetGo) {
     // Once let go, the program draws no more: two of the page's reports, half
     // a second apart, count the same frames. Only then is the picture judged,
     // as on a busy machine the browser may show a frame it has drawn later
-    // than a settled picture's half second.
-    harness::FrameReport report, previous;
-    const bool stopped = waitUntil(
-        [&] {
-            report = harness::latestFrameReport(browser.server.log);
-            if (report.ms == previous.ms) return false;
-            const bool same = report.frames >= 0 && report.frames == previous.frames;
-            previous = report;
+    // than a settled picture's half second. The reports are judged from the
+    // latest one when the button was let go on.
+    harness::latestFrameReport(frameReports(browser));
+    harness::FrameReport previous;
+    const harness::FrameReport report = harness::waitForFrameReport(
+        frameReports(browser),
+        [&](const harness::FrameReport &r) {
+            const bool same = previous.frames >= 0 && r.frames == previous.frames;
+            previous = r;
             return same;
         },
         20);
-    ASSERT_TRUE(stopped) << "the page still draws after the button was let go (" << report.frames
-                         << " frames)";
+    ASSERT_GE(report.frames, 0) << "the page still draws after the button was let go ("
+                                << previous.frames << " frames)";
     // Then the picture stands still, and the words with it.
     const Picture still = waitUntilPictureSettles(app);
     const int let = zoom(latestPlaces(browser));
     EXPECT_GE(let, 161);
-    nap(1); // two of the page's ticks
+    // Two of the page's ticks later, nothing has changed.
+    const long settled = harness::latestFrameReport(frameReports(browser)).number;
+    const harness::FrameReport later = harness::waitForFrameReport(
+        frameReports(browser),
+        [&](const harness::FrameReport &r) { return r.number >= settled + 2; }, 20);
+    ASSERT_GE(later.frames, 0) << "the page stopped reporting its frames";
     EXPECT_EQ(zoom(latestPlaces(browser)), let);
-    EXPECT_EQ(harness::latestFrameReport(browser.server.log).frames, report.frames)
-        << "frames drawn after the button was let go";
+    EXPECT_EQ(later.frames, report.frames) << "frames drawn after the button was let go";
     EXPECT_EQ(capture(app), still);
 }
 

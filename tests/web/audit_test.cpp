@@ -211,12 +211,9 @@ TEST_P(WebTargets, EveryControlIsLargeEnoughForItsPointer) {
     options.waitForScene = false;
     ASSERT_NO_FATAL_FAILURE(openPage(browser, {c.browser, OVER_HTTP}, options));
     Places places;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            places = latestPlaces(browser);
-            return places.boxes.size() >= CONTROLS + 1 && !places.words.empty();
-        },
-        60))
+    ASSERT_TRUE(waitForPlaces(
+        browser, places,
+        [&](const Places &p) { return p.boxes.size() >= CONTROLS + 1 && !p.words.empty(); }, 60))
         << "the page reported no layout with its controls";
     const double least = c.finger ? 44 : 24;
     size_t controls = 0;
@@ -316,18 +313,13 @@ TEST_P(WebAudit, AxeFindsNoViolationOnTheRunningPage) {
     }
     ASSERT_NO_FATAL_FAILURE(openPage(browser, {c.browser, OVER_HTTP}, options));
     const std::regex audit("GET /audit\\?([^ ]+)");
-    std::string result;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            std::ifstream in(browser.server.log);
-            std::string line;
-            std::smatch m;
-            while (std::getline(in, line))
-                if (std::regex_search(line, m, audit)) result = m[1];
-            return !result.empty();
-        },
-        90))
-        << "no audit reported";
+    harness::LogFollower log = harness::followLog(browser.server.log);
+    const std::string line = harness::waitForLogLine(
+        log, [&](const std::string &l) { return std::regex_search(l, audit); }, 90);
+    ASSERT_FALSE(line.empty()) << "no audit reported";
+    std::smatch m;
+    std::regex_search(line, m, audit);
+    std::string result = m[1];
     result = urlDecoded(result);
     EXPECT_NE(result.find("violations=0&"), std::string::npos) << result;
     EXPECT_EQ(result.find("passes=0&"), std::string::npos) << result;

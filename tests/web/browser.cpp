@@ -276,6 +276,11 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options) {
     if (options.click) clickPicture(b);
 }
 
+harness::FrameReports &frameReports(const Browser &b) {
+    if (b.frames.log.path != b.server.log) b.frames = harness::followFrameReports(b.server.log);
+    return b.frames;
+}
+
 void clickPicture(Browser &b) {
     App &app = b.app;
     const auto frameIs = [&](const uint8_t(&rgb)[3]) {

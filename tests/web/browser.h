@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "harness/browser/browsers.h"
+#include "harness/browser/frame_report.h"
 #include "harness/browser/page_script.h"
 #include "harness/browser/page_server.h"
 #include "harness/system/private_network.h"
@@ -63,6 +64,8 @@ struct Browser {
     // however often a test waits for a report.
     mutable harness::LogFollower placesLog, touchLog;
     mutable std::vector<std::string> placesQueries, touchDone;
+    // The page's reports of its frames ("?frames"), read the same way.
+    mutable harness::FrameReports frames;
     // On a browser slot (harness/browser/browser_slot.h): the slot's folder,
     // the slot's browser, and what an earlier test had left in it when this
     // one came ("" when nothing; the slot then started a new browser).
@@ -124,6 +127,9 @@ void openPage(Browser &b, const PageSetup &setup, const PageOptions &options = {
 // Epiphany may hand the page a key typed right after a click before the
 // click itself.
 void clickPicture(Browser &b);
+// The page's reports of its frames, opened with "?frames", as the server has
+// logged them so far (b.frames, followed from the start of the server's log).
+harness::FrameReports &frameReports(const Browser &b);
 // Fails the test at once if the page is served over http and the server
 // has ended.
 void expectServerRunning(Browser &b);

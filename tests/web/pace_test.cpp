@@ -24,15 +24,13 @@ using Report = harness::FrameReport;
 
 // The page's latest report in the server's log.
 Report latestReport(const Browser &b) {
-    return harness::latestFrameReport(b.folder + "/server.log");
+    return harness::latestFrameReport(frameReports(b));
 }
 
 // The first report that passes `ok`, or an empty one (frames -1) after
 // `seconds`.
 template <typename Check> Report nextReport(const Browser &b, Check ok, double seconds = 20) {
-    Report r;
-    waitUntil([&] { return ok(r = latestReport(b)); }, seconds);
-    return ok(r) ? r : Report{};
+    return harness::waitForFrameReport(frameReports(b), ok, seconds);
 }
 
 // The report once the counts stand still over 1.5 seconds of the page's

@@ -36,7 +36,9 @@ TEST_P(WebPageControl, ScriptsReadThePageAndANewAddressLoads) {
     ASSERT_TRUE(everyPlacesReport(browser).empty());
     const std::string address = harness::pageAddress(browser.server, "tavrolin.html?places");
     ASSERT_TRUE(harness::navigatePage(browser.running, address, problem)) << problem;
-    EXPECT_TRUE(waitUntil([&] { return !everyPlacesReport(browser).empty(); }, 30))
+    Places places;
+    EXPECT_TRUE(waitForPlaces(
+        browser, places, [](const Places &p) { return p.ratio > 0; }, 30))
         << "the page at " << address << " reported no layout";
     ASSERT_TRUE(harness::pageScript(browser.running, "return location.href;", value, problem))
         << problem;

@@ -77,7 +77,7 @@ namespace {
 // queries of the page's reports of its places.
 void readNewReports(const Browser &b) {
     if (b.placesLog.path != b.server.log) {
-        b.placesLog = {b.server.log, 0, ""};
+        b.placesLog = harness::followLog(b.server.log);
         b.placesQueries.clear();
     }
     const std::string request = "GET /places?";
@@ -90,8 +90,8 @@ void readNewReports(const Browser &b) {
     }
 }
 
-// Waits up to `seconds` until the latest report passes `what`, asleep while
-// the server logs nothing new; `places` is the latest report.
+} // namespace
+
 bool waitForPlaces(const Browser &b, Places &places,
                    const std::function<bool(const Places &)> &what, double seconds) {
     using harness::now;
@@ -105,8 +105,6 @@ bool waitForPlaces(const Browser &b, Places &places,
             harness::waitForLogGrowth(b.placesLog, deadline - now());
     }
 }
-
-} // namespace
 
 std::vector<Places> everyPlacesReport(const Browser &b) {
     readNewReports(b);

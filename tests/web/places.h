@@ -67,6 +67,11 @@ PageOptions withPlaces();
 std::vector<Places> everyPlacesReport(const Browser &b);
 // The page's latest report in the server's log; ratio 0 if there is none.
 Places latestPlaces(const Browser &b);
+// Waits up to `seconds` until the page's latest report passes `what`,
+// asleep while the server logs nothing new; `places` is then the latest
+// report (ratio 0 if none has come). Returns whether it passed.
+bool waitForPlaces(const Browser &b, Places &places,
+                   const std::function<bool(const Places &)> &what, double seconds);
 // Waits until the page has reported a layout in which the canvas has
 // `width` x `height` device pixels, and returns it.
 Places placesWithCanvas(const Browser &b, int width, int height);

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -45,16 +44,11 @@ TEST_P(WebScreen, KeyButtonsActAsTheKeys) {
 
     // The picture and the buttons stay where the page first showed them once
     // it runs: the frame rate's line, filled in at the first tick, moves
-    // nothing (the page reports its layout again at the next tick if it
-    // changes).
-    const auto ticks = [&] {
-        std::ifstream in(browser.server.log);
-        int count = 0;
-        for (std::string line; std::getline(in, line);)
-            count += line.find("GET /frames?") != std::string::npos;
-        return count;
-    };
-    ASSERT_TRUE(waitUntil([&] { return ticks() >= 3; }, 20)) << "the page reported no frames";
+    // nothing (the page reports its layout again as soon as a change of
+    // what it shows moves something).
+    const harness::FrameReport third = harness::waitForFrameReport(
+        frameReports(browser), [](const harness::FrameReport &r) { return r.number >= 3; }, 20);
+    ASSERT_GE(third.frames, 0) << "the page reported no frames";
     const std::vector<Places> reports = everyPlacesReport(browser);
     ASSERT_FALSE(reports.empty());
     for (const Places &later : reports)
@@ -165,13 +159,13 @@ TEST_P(WebFill, FillsTheWindowFromTheStartAndLeavingGivesThePageBack) {
     ASSERT_NO_FATAL_FAILURE(openPage(browser, GetParam(), options));
     Places places;
     CssBox canvas;
-    const bool filling = waitUntil(
-        [&] {
-            places = latestPlaces(browser);
-            if (!places.boxes.count("canvas")) return false;
-            canvas = places.boxes["canvas"];
-            return canvas.x == 0 && canvas.y == 0 && canvas.width == places.viewWidth &&
-                   canvas.height == places.viewHeight;
+    const bool filling = waitForPlaces(
+        browser, places,
+        [&](const Places &p) {
+            if (!p.boxes.count("canvas")) return false;
+            canvas = p.boxes.at("canvas");
+            return canvas.x == 0 && canvas.y == 0 && canvas.width == p.viewWidth &&
+                   canvas.height == p.viewHeight;
         },
         60);
     ASSERT_TRUE(filling) << "the canvas is " << canvas.width << " x " << canvas.height << " at ("
@@ -369,12 +363,9 @@ TEST_P(WebNarrow, PictureAndButtonsFitWithoutSidewaysScrolling) {
     options.waitForScene = false;
     ASSERT_NO_FATAL_FAILURE(openPage(browser, screen.setup, options));
     Places places;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            places = latestPlaces(browser);
-            return places.ratio == screen.scale && places.boxes.count("canvas");
-        },
-        60))
+    ASSERT_TRUE(waitForPlaces(
+        browser, places,
+        [&](const Places &p) { return p.ratio == screen.scale && p.boxes.count("canvas"); }, 60))
         << "the page reported no layout at " << screen.scale << " device pixels per CSS pixel";
     EXPECT_EQ(places.viewWidth, 320);
     EXPECT_LE(places.pageWidth, places.viewWidth) << "the page scrolls sideways";

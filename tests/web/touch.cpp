@@ -54,7 +54,7 @@ std::string gestureJson(int n, const TouchGesture &g) {
 // The server's log is read as it grows: only the lines since the last look.
 std::string doneLine(const Browser &b, int n) {
     if (b.touchLog.path != b.server.log) {
-        b.touchLog = {b.server.log, 0, ""};
+        b.touchLog = harness::followLog(b.server.log);
         b.touchDone.clear();
     }
     for (const std::string &line : harness::newLogLines(b.touchLog))

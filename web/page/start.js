@@ -1,9 +1,11 @@
-// The start: twice a second the page brings its words, its frame rate and
-// the tests' reports up to date, and it hands the program its Module: the
+// The start: twice a second the page brings its words (which change with a
+// drag or a gesture at every move) and its frame rate up to date and reports
+// its frames to the tests (the counts change at every frame, without an
+// event to follow), and it hands the program its Module: the
 // picture, the key table's codes, and what to call when the program starts,
 // fails or ends (the contract at the top of web/shell.html).
 /* global canvas, rate, running, KEY_CODES, hasWebGL, noWebGL, aborted, contextLost,
-          contextRestored, ended, showWords, calmEnds, started, reportPlaces, reportFrames,
+          contextRestored, ended, showWords, calmEnds, started, reportFrames,
           Module */
 
 var last = {frames: 0, time: performance.now()};
@@ -11,7 +13,6 @@ setInterval(function() {
   if (!running) return;
   showWords();
   if (Module.viewFacts && Module.viewFacts().running) calmEnds();
-  reportPlaces();
   var frames = Module.frameCount || 0, time = performance.now();
   rate.textContent = Math.round((frames - last.frames) * 1000 / (time - last.time)) +
                      ' frames per second';

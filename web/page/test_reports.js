@@ -4,7 +4,7 @@
 // touch replayed as pointer events (?test-touch), and where the picture and
 // the buttons are, with the buttons' names, the program's records and the
 // words shown and heard (?places).
-/* global canvas, shownWords, heardWords, announcementCount, Module */
+/* global canvas, running, shownWords, heardWords, announcementCount, Module */
 /* exported reportPlaces, reportFrames */
 
 var framesWanted = /[?&]frames\b/.test(location.search);
@@ -143,13 +143,58 @@ function places() {
   return text;
 }
 
-// Called twice a second while the program runs: where things are, when that
-// has changed, and the frames and steps so far.
+// The report goes out when something it holds may have changed, and only
+// if it has: after an input event (the program's records follow keys,
+// buttons, drags and touch at once), a move of the focus in or out of the
+// page, a scroll, a resize or full screen, and a change of the page's
+// content (the words, what was said, a note shown or hidden). The events
+// of one change are answered by one report, and while a key is held or a
+// drag goes on, by one a tenth of a second at most: each report reads the
+// page as it is when it goes, so the last state is never left out. One is
+// on its way at a time, so that the server logs them in the order they
+// were sent: the last one logged is the page as it is.
+var REPORT_GAP_MS = 100;
+var reportQueued = false, reportSending = false, lastReportAt = -1e9;
 function reportPlaces() {
-  if (placesWanted && places() !== lastPlaces) {
-    lastPlaces = places();
-    fetch('places?' + lastPlaces, {cache: 'no-store'}).catch(function() {});
-  }
+  if (!placesWanted || reportQueued) return;
+  reportQueued = true;
+  setTimeout(sendPlaces, Math.max(0, lastReportAt + REPORT_GAP_MS - performance.now()));
+}
+function sendPlaces() {
+  if (reportSending) return; // queued again once the one on its way is there
+  reportQueued = false;
+  if (!running) return;
+  var text = places();
+  if (text === lastPlaces) return;
+  lastPlaces = text;
+  lastReportAt = performance.now();
+  reportSending = true;
+  var sent = function() {
+    reportSending = false;
+    if (reportQueued) {
+      reportQueued = false;
+      reportPlaces();
+    }
+  };
+  fetch('places?' + text, {cache: 'no-store'}).then(sent, sent);
+}
+if (placesWanted) {
+  ['keydown', 'keyup', 'pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'mousedown',
+   'mousemove', 'mouseup', 'touchstart', 'touchmove', 'touchend', 'touchcancel', 'click',
+   'wheel', 'focusin', 'focusout', 'scroll', 'fullscreenchange',
+   'webkitfullscreenchange'].forEach(function(type) {
+    document.addEventListener(type, reportPlaces, {capture: true, passive: true});
+  });
+  // The window's own focus (document.hasFocus) and view.
+  ['focus', 'blur', 'resize', 'load'].forEach(function(type) {
+    window.addEventListener(type, reportPlaces);
+  });
+  // Whatever the page shows, the frame rate's line too (twice a second,
+  // and a report only if that moved something).
+  new MutationObserver(reportPlaces).observe(
+      document.body, {subtree: true, childList: true, characterData: true, attributes: true});
+  new ResizeObserver(reportPlaces).observe(document.documentElement);
+  reportPlaces();
 }
 function reportFrames(frames, time) {
   if (framesWanted) {

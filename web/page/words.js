@@ -1,6 +1,6 @@
 // The picture in words: the summary under the picture and what is heard
 // when it changes.
-/* global canvas, running, Module */
+/* global canvas, running, reportPlaces, Module */
 /* exported showWords, hear, shownWords, heardWords, announcementCount */
 
 // The picture in words, from what the program holds (Module.viewWords,
@@ -74,9 +74,20 @@ function announce() {
   heard.textContent = '';
   setTimeout(function() { heard.textContent = text; }, 50);
 }
+// After a change the summary follows at the next frame, with the picture
+// that shows it; what changed is heard once things settle.
+var wordsQueued = false;
 function hear() {
   clearTimeout(hearTimer);
   hearTimer = setTimeout(announce, 500);
+  if (!wordsQueued) {
+    wordsQueued = true;
+    requestAnimationFrame(function() {
+      wordsQueued = false;
+      showWords();
+    });
+  }
+  reportPlaces();
 }
 canvas.addEventListener('keydown', function(event) {
   if (event.key === 'Tab') return;
