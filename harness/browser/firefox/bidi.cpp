@@ -24,7 +24,7 @@ const size_t KEPT_EVENTS = 1000;
 // grows; the session's address.
 bool listeningAddress(const std::string &log, double deadline, std::string &address,
                       std::string &problem) {
-    LogFollower follower{log, 0, ""};
+    LogFollower follower = followLog(log);
     for (;;) {
         for (const std::string &line : newLogLines(follower)) {
             const size_t at = line.find(LISTENING);
