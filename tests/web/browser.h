@@ -75,8 +75,8 @@ struct Browser {
 };
 
 // The folder of the browser slot that ctest gave the test, "" when none:
-// a test run by hand, or by ctest without the resource spec file, starts a
-// browser of its own.
+// a test run straight from its program, not by ctest in the test tree,
+// starts a browser of its own.
 std::string browserSlot();
 // The network namespace of that slot (its holder), -1 when none.
 pid_t browserSlotNetwork();

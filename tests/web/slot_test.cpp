@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Http, WebSlot, ::testing::ValuesIn(browsersThat(hasSlot
 
 TEST_P(WebSlot, NothingOneTestLeavesReachesTheNext) {
     if (browserSlot().empty())
-        GTEST_SKIP() << "no browser slot: ctest gives one with --resource-spec-file "
-                        "tests/browser_slots.json";
+        GTEST_SKIP() << "no browser slot: ctest in the test tree gives one, as "
+                        "tests/browser_slots.json declares";
     char folder[] = TAVROLIN_WEB_TEMP "/slot-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     serverFolder = folder;
