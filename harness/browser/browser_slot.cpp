@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "harness/system/clock.h"
+#include "harness/system/descriptors.h"
 
 namespace harness {
 
@@ -115,7 +116,7 @@ SlotReply askSlot(const std::string &folder, const std::string &line, int &socke
         return reply;
     }
     const std::string text = line + "\n";
-    if (send(s, text.data(), text.size(), MSG_NOSIGNAL) != ssize_t(text.size())) {
+    if (!writeAll(s, text)) {
         reply.problem = "the slot at " + path + " took no line";
         close(s);
         return reply;

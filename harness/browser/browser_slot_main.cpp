@@ -25,6 +25,7 @@
 #include "harness/browser/browser_slot.h"
 #include "harness/browser/browsers.h"
 #include "harness/system/clock.h"
+#include "harness/system/descriptors.h"
 #include "harness/system/private_network.h"
 #include "harness/system/processes.h"
 
@@ -55,25 +56,6 @@ Slot slot;
 
 void log(const std::string &line) {
     std::fprintf(stderr, "%.3f browser_slot: %s\n", now(), line.c_str());
-}
-
-bool writeAll(int fd, const char *data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == ENOTSOCK) {
-            const ssize_t w = write(fd, data, size);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) return false;
-            data += w;
-            size -= size_t(w);
-            continue;
-        }
-        if (n <= 0) return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
 }
 
 void stopBrowserOfSlot() {

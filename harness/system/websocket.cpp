@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "harness/system/clock.h"
+#include "harness/system/descriptors.h"
 #include "harness/system/private_network.h"
 
 namespace harness {
@@ -124,17 +125,6 @@ std::string trimmed(const std::string &text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return "";
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-bool writeAll(int fd, const std::string &bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
 }
 
 // Reads what the socket has into ws.received, waiting until `deadline`.

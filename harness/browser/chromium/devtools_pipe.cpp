@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
 #include <unistd.h>
 
 #include "harness/system/clock.h"
+#include "harness/system/descriptors.h"
 
 namespace harness {
 
@@ -50,33 +49,6 @@ void readMessages(DevToolsPipe &pipe) {
     std::lock_guard<std::mutex> guard(pipe.lock);
     pipe.ended = true;
     pipe.arrived.notify_all();
-}
-
-// Writes the whole text. A browser that has gone must not end the test
-// with SIGPIPE: the signal is held back while writing, and one that came is
-// taken away again, so that the write just fails.
-bool writeAll(int fd, const std::string &text) {
-    sigset_t pipeSignal, before;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
-    size_t done = 0;
-    bool broken = false;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            broken = errno == EPIPE;
-            break;
-        }
-        done += size_t(n);
-    }
-    if (broken) {
-        const timespec none{0, 0};
-        sigtimedwait(&pipeSignal, nullptr, &none);
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return done == text.size();
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <csignal>
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
@@ -10,6 +9,7 @@
 #include <unistd.h>
 
 #include "harness/system/clock.h"
+#include "harness/system/descriptors.h"
 #include "harness/system/private_network.h"
 
 namespace harness {
@@ -68,17 +68,6 @@ bool readMessage(int fd, double deadline, nlohmann::json &message, std::string &
     if (message.is_discarded()) {
         problem = "Marionette sent no JSON: " + text.substr(0, 200);
         return false;
-    }
-    return true;
-}
-
-bool writeAll(int fd, const std::string &text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
     }
     return true;
 }
