@@ -48,8 +48,8 @@ bool startPageServer(PageServer &server, const std::string &directory, const std
     std::filesystem::remove(log, error);
     Command command;
     // Port 0: a free port, which the server reports.
-    command.argv = {"python3",     "-u",      "-m", "http.server", "--bind", "127.0.0.1",
-                    "--directory", directory, "0"};
+    command.argv = {TAVROLIN_PYTHON3, "-u",      "-m", "http.server", "--bind", "127.0.0.1",
+                    "--directory",    directory, "0"};
     command.log = log; // standard output too: command.out stays -1
     command.network = network;
     server.pid = startTied(command);

@@ -202,9 +202,10 @@ TEST(Launcher, RunsInANetworkOfItsOwnOrInAnother) {
     // The loopback is up: something listens and is reached on 127.0.0.1.
     TempFile log("launcher_net.txt");
     command.log = log.path;
-    EXPECT_EQ(runShell(command, "python3 -c 'import socket; s = socket.socket(); "
-                                "s.bind((\"127.0.0.1\", 0)); s.listen(); "
-                                "c = socket.create_connection(s.getsockname()); print(\"up\")'"),
+    EXPECT_EQ(runShell(command, TAVROLIN_PYTHON3
+                       " -c 'import socket; s = socket.socket(); "
+                       "s.bind((\"127.0.0.1\", 0)); s.listen(); "
+                       "c = socket.create_connection(s.getsockname()); print(\"up\")'"),
               0)
         << readFile(log.path);
     harness::endGroup(joined);

@@ -55,7 +55,7 @@ void startPeer(Peer &peer, const std::string &answer, pid_t network = -1) {
     peer.log = ::testing::TempDir() + "websocket-peer-" + std::to_string(getpid()) + "-" +
                std::to_string(peer.port) + ".log";
     Command command;
-    command.argv = {"python3", TAVROLIN_WEBSOCKET_PEER, answer};
+    command.argv = {TAVROLIN_PYTHON3, TAVROLIN_WEBSOCKET_PEER, answer};
     command.log = peer.log;
     command.inherit = {{listener, 3}};
     peer.pid = startTied(command);
