@@ -144,6 +144,13 @@ struct BrowserBackend {
     // differ from the browser's own window.
     const char *contextTitleSuffix = "";
     bool contextShowsTabs = false;
+    // Whether a context's page can be given a scale, a coarse pointer and
+    // less motion of its own (BrowserStart's scale, coarsePointer and
+    // reducedMotion) before it loads, as a browser of its own takes them
+    // from its start; otherwise a page that needs one keeps a browser of
+    // its own. Given to the page, not set as the system's setting: a test
+    // about the setting as a user makes it keeps a browser of its own.
+    bool contextEmulates = false;
     // In the slot: starts the browser with its control and no page, its
     // control's messages (each ended by a NUL byte) written to relay[0] and
     // read from relay[1], which the slot passes on to the test that holds it.

@@ -52,12 +52,14 @@ std::string mappedTitles() {
 
 // Whether the page opens in a context of the slot's browser: the test has a
 // slot, the browser can have one, and the page needs nothing that only a
-// browser started for it gives (a switch on its command line: WebGL off,
-// less motion, a coarse pointer, a scale; the accessibility bus; a file://
-// address). A context's window takes any size.
+// browser started for it gives (WebGL off, the accessibility bus, a file://
+// address; a scale, less motion or a coarse pointer unless the backend gives
+// them to a context's page). A context's window takes any size.
 bool onSlot(const PageSetup &setup, const PageOptions &o) {
-    return !browserSlot().empty() && setup.browser->startForSlot && setup.address == OVER_HTTP &&
-           o.webgl && !o.reducedMotion && !o.coarsePointer && !o.screenReader && o.scale == 1;
+    const harness::BrowserBackend &kind = *setup.browser;
+    const bool emulated = o.scale != 1 || o.reducedMotion || o.coarsePointer;
+    return !browserSlot().empty() && kind.startForSlot && setup.address == OVER_HTTP && o.webgl &&
+           !o.screenReader && (!emulated || kind.contextEmulates);
 }
 
 // Takes the slot's browser: if a test before left anything in it, the slot

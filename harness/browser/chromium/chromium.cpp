@@ -160,6 +160,52 @@ bool leftInSlot(PageControl &control, std::string &left, std::string &problem) {
     return true;
 }
 
+bool navigate(PageControl &control, const std::string &address, std::string &problem);
+
+// What a browser of its own takes from its command line (a scale, a coarse
+// pointer, less motion), given to the context's page alone, before its
+// first script, in a window `windowWidth` wide: a normal window, which may
+// be wider than the test asked for (Chromium's are at least 500 pixels
+// wide), shows a page given the test's width in its left part.
+bool emulate(DevToolsPipe &pipe, const BrowserStart &s, int windowWidth, std::string &problem) {
+    const std::string &session = pipe.session;
+    const bool wider = windowWidth > s.width;
+    if (wider && s.scale != 1) {
+        problem = "the context's window is " + std::to_string(windowWidth) +
+                  " pixels wide, and a narrower page is given its width only at scale 1";
+        return false;
+    }
+    if (s.scale != 1 || wider) {
+        // Width and height 0 follow the window's view; with `scale` as
+        // large as the device scale the view shows each device pixel as one
+        // of the screen's, where without it the page would be drawn at that
+        // density and shrunk to CSS pixels. The page is laid out in whole
+        // CSS pixels, then scaled: a box of a fractional CSS size (136.5)
+        // shows the rows of the next whole one, its picture stretched,
+        // where a browser of its own lays it out in device pixels.
+        const json metrics = {{"width", wider ? s.width : 0},
+                              {"height", 0},
+                              {"deviceScaleFactor", s.scale},
+                              {"scale", s.scale},
+                              {"mobile", false}};
+        if (devToolsCall(pipe, "Emulation.setDeviceMetricsOverride", metrics, session,
+                         CONTROL_REPLY_SECONDS, problem)
+                .is_null())
+            return false;
+    }
+    // pointer: coarse and hover: none, as on a phone; the mouse stays a mouse.
+    if (s.coarsePointer && devToolsCall(pipe, "Emulation.setTouchEmulationEnabled",
+                                        {{"enabled", true}, {"maxTouchPoints", 1}}, session,
+                                        CONTROL_REPLY_SECONDS, problem)
+                               .is_null())
+        return false;
+    const json reduce = {{"name", "prefers-reduced-motion"}, {"value", "reduce"}};
+    return !s.reducedMotion ||
+           !devToolsCall(pipe, "Emulation.setEmulatedMedia", {{"features", json::array({reduce})}},
+                         session, CONTROL_REPLY_SECONDS, problem)
+                .is_null();
+}
+
 bool openContext(PageControl &control, const BrowserStart &s, std::string &problem) {
     auto &c = static_cast<ChromiumControl &>(control);
     DevToolsPipe &pipe = *c.pipe;
@@ -169,8 +215,10 @@ bool openContext(PageControl &control, const BrowserStart &s, std::string &probl
                      CONTROL_REPLY_SECONDS, problem);
     if (context.is_null()) return false;
     c.context = context.value("browserContextId", "");
+    // A blank page first: the test's loads once the page has been given
+    // what it needs (emulate).
     const json target = devToolsCall(pipe, "Target.createTarget",
-                                     {{"url", s.address},
+                                     {{"url", "about:blank"},
                                       {"browserContextId", c.context},
                                       {"newWindow", true},
                                       {"left", 0},
@@ -185,18 +233,22 @@ bool openContext(PageControl &control, const BrowserStart &s, std::string &probl
     const json window = devToolsCall(pipe, "Browser.getWindowForTarget", {{"targetId", c.target}},
                                      "", CONTROL_REPLY_SECONDS, problem);
     if (window.is_null()) return false;
+    const json windowId = window.value("windowId", 0);
     const json bounds = {{"left", 0}, {"top", 0}, {"width", s.width}, {"height", s.height}};
-    if (devToolsCall(pipe, "Browser.setWindowBounds",
-                     {{"windowId", window.value("windowId", 0)}, {"bounds", bounds}}, "",
-                     CONTROL_REPLY_SECONDS, problem)
+    if (devToolsCall(pipe, "Browser.setWindowBounds", {{"windowId", windowId}, {"bounds", bounds}},
+                     "", CONTROL_REPLY_SECONDS, problem)
             .is_null())
         return false;
+    const json given = devToolsCall(pipe, "Browser.getWindowBounds", {{"windowId", windowId}}, "",
+                                    CONTROL_REPLY_SECONDS, problem);
+    if (given.is_null()) return false;
     const json attached =
         devToolsCall(pipe, "Target.attachToTarget", {{"targetId", c.target}, {"flatten", true}}, "",
                      CONTROL_REPLY_SECONDS, problem);
     if (attached.is_null()) return false;
     pipe.session = attached.value("sessionId", "");
-    return true;
+    const int windowWidth = given.value("bounds", json::object()).value("width", s.width);
+    return emulate(pipe, s, windowWidth, problem) && navigate(control, s.address, problem);
 }
 
 bool closeContext(PageControl &control, std::string &problem) {
@@ -378,6 +430,9 @@ constexpr BrowserBackend chromium() {
     b.leftInSlot = leftInSlot;
     b.openContext = openContext;
     b.closeContext = closeContext;
+    // A scale, a coarse pointer and less motion given to each context's
+    // page through the Emulation domain.
+    b.contextEmulates = true;
     return b;
 }
 
