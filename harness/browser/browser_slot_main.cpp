@@ -235,8 +235,8 @@ int serve(const std::string &folder) {
     char buffer[65536];
     for (;;) {
         // The listening socket while no one holds the slot, the client, and
-        // every browser, whose output is read always: what the client's
-        // sends goes to it, the others' is dropped.
+        // every browser, whose output is read always: what the held one
+        // writes goes to the client, what the others write is dropped.
         std::vector<pollfd> p = {{slot.client < 0 ? slot.listening : -1, POLLIN, 0},
                                  {slot.client, POLLIN, 0}};
         std::vector<SlotBrowser *> polled;
