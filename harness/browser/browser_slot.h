@@ -12,9 +12,11 @@
 //   restart NAME        control relayed both ways, messages ended by NUL;
 //                       restart starts the browser again first
 //   end              -> "ok", and the slot ends with its X server
-// or "error WHY". The slot starts the browser named at the first `use`, and
-// again when it has ended or another is named; it ends by itself after
-// SLOT_IDLE_SECONDS without a connection.
+// or "error WHY". The slot starts the browser named at a `use` the first
+// time it is named, and again when it has ended; it keeps one of each
+// browser named running beside the others, and relays the one the
+// connection named. It ends by itself after SLOT_IDLE_SECONDS without a
+// connection.
 #pragma once
 
 #include <string>

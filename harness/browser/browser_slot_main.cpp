@@ -3,7 +3,8 @@
 //   browser_slot serve FOLDER     serves the slot in FOLDER until told to end
 //                                 or idle for SLOT_IDLE_SECONDS
 //   browser_slot end FOLDER...    tells each slot to end (none running: fine)
-// One connection at a time; while none holds the browser, what it writes is
+// One connection at a time, and a browser of each kind named (kept running
+// beside the others); what a browser that no connection holds writes is
 // read and dropped, so that it never waits on a full pipe.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -15,12 +16,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <poll.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 #include "harness/browser/browser_slot.h"
 #include "harness/browser/browsers.h"
@@ -37,16 +40,24 @@ namespace {
 // reply to a command of an earlier test never matches one of the next.
 constexpr int IDS_PER_CONNECTION = 1000000;
 
-struct Slot {
-    std::string folder;
-    int listening = -1;
-    PrivateNetwork network;
+// One browser of the slot. Each browser named by a `use` has one of its
+// own, kept running beside the others, so that the tests of two browsers in
+// turn never start one another's browser again.
+struct SlotBrowser {
     BrowserKind kind = nullptr;
     RunningBrowser browser;
     int toBrowser = -1, fromBrowser = -1;
     std::string fromPending; // the browser's output after its last NUL
-    int starts = 0;          // browsers started, for fresh profiles
-    int client = -1;         // the connection that holds the browser
+    int starts = 0;          // browsers started, for fresh profiles and logs
+};
+
+struct Slot {
+    std::string folder;
+    int listening = -1;
+    PrivateNetwork network;
+    std::map<std::string, SlotBrowser> browsers; // by name
+    SlotBrowser *held = nullptr;                 // the client's browser
+    int client = -1;                             // the connection that holds it
     std::string clientPending;
     int connections = 0;
     double lastSeen = 0;
@@ -58,35 +69,35 @@ void log(const std::string &line) {
     std::fprintf(stderr, "%.3f browser_slot: %s\n", now(), line.c_str());
 }
 
-void stopBrowserOfSlot() {
-    stopBrowser(slot.browser);
-    if (slot.toBrowser >= 0) close(slot.toBrowser);
-    if (slot.fromBrowser >= 0) close(slot.fromBrowser);
-    slot.toBrowser = slot.fromBrowser = -1;
-    slot.fromPending.clear();
+void stopBrowserOfSlot(SlotBrowser &b) {
+    stopBrowser(b.browser);
+    if (b.toBrowser >= 0) close(b.toBrowser);
+    if (b.fromBrowser >= 0) close(b.fromBrowser);
+    b.toBrowser = b.fromBrowser = -1;
+    b.fromPending.clear();
 }
 
-bool startBrowserOfSlot(BrowserKind kind, std::string &problem) {
-    stopBrowserOfSlot();
-    slot.kind = kind;
-    const std::string profile = slot.folder + "/profile";
+bool startBrowserOfSlot(SlotBrowser &b, BrowserKind kind, std::string &problem) {
+    stopBrowserOfSlot(b);
+    b.kind = kind;
+    const std::string name = kind->name;
+    const std::string profile = slot.folder + "/profile-" + name;
     std::filesystem::remove_all(profile);
     BrowserStart start;
     start.profile = profile;
-    start.log = slot.folder + "/browser-" + std::to_string(++slot.starts) + ".log";
+    start.log = slot.folder + "/" + name + "-" + std::to_string(++b.starts) + ".log";
     start.network = slot.network.holder;
     start.control = true;
     std::filesystem::create_directories(profile);
     int relay[2] = {-1, -1};
-    slot.browser.kind = kind;
-    if (!kind->startForSlot(slot.browser, start, relay, problem)) {
-        stopBrowser(slot.browser);
+    b.browser.kind = kind;
+    if (!kind->startForSlot(b.browser, start, relay, problem)) {
+        stopBrowser(b.browser);
         return false;
     }
-    slot.toBrowser = relay[0];
-    slot.fromBrowser = relay[1];
-    log("started " + std::string(kind->name) + " " +
-        std::to_string(slot.browser.processes.browser));
+    b.toBrowser = relay[0];
+    b.fromBrowser = relay[1];
+    log("started " + name + " " + std::to_string(b.browser.processes.browser));
     return true;
 }
 
@@ -122,9 +133,15 @@ void resetInput() {
     if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) log("failed: " + command);
 }
 
+void stopBrowsersOfSlot() {
+    for (auto &named : slot.browsers)
+        stopBrowserOfSlot(named.second);
+}
+
 void dropClient() {
     if (slot.client >= 0) close(slot.client);
     slot.client = -1;
+    slot.held = nullptr;
     slot.clientPending.clear();
     slot.lastSeen = now();
 }
@@ -156,14 +173,17 @@ void answer(int connection) {
         std::string problem;
         if (!kind || !kind->startForSlot) {
             reply = "error no slot for a browser named \"" + name + "\"";
-        } else if ((verb == "restart" || kind != slot.kind || slot.toBrowser < 0) &&
-                   !startBrowserOfSlot(kind, problem)) {
-            reply = "error " + problem;
         } else {
-            resetInput();
-            reply = "ok browser=" + std::to_string(slot.browser.processes.browser) +
-                    " first-id=" + std::to_string(++slot.connections * IDS_PER_CONNECTION);
-            keep = true;
+            SlotBrowser &b = slot.browsers[name];
+            if ((verb == "restart" || b.toBrowser < 0) && !startBrowserOfSlot(b, kind, problem)) {
+                reply = "error " + problem;
+            } else {
+                resetInput();
+                reply = "ok browser=" + std::to_string(b.browser.processes.browser) +
+                        " first-id=" + std::to_string(++slot.connections * IDS_PER_CONNECTION);
+                slot.held = &b;
+                keep = true;
+            }
         }
     } else {
         reply = "error unknown line \"" + line + "\"";
@@ -180,7 +200,7 @@ void answer(int connection) {
     if (end) {
         close(slot.listening);
         std::filesystem::remove(slotSocket(slot.folder));
-        stopBrowserOfSlot();
+        stopBrowsersOfSlot();
         std::exit(0);
     }
 }
@@ -214,13 +234,21 @@ int serve(const std::string &folder) {
     slot.lastSeen = now();
     char buffer[65536];
     for (;;) {
-        pollfd p[3] = {{slot.client < 0 ? slot.listening : -1, POLLIN, 0},
-                       {slot.client, POLLIN, 0},
-                       {slot.fromBrowser, POLLIN, 0}};
-        const int ready = poll(p, 3, 1000);
+        // The listening socket while no one holds the slot, the client, and
+        // every browser, whose output is read always: what the held one
+        // writes goes to the client, what the others write is dropped.
+        std::vector<pollfd> p = {{slot.client < 0 ? slot.listening : -1, POLLIN, 0},
+                                 {slot.client, POLLIN, 0}};
+        std::vector<SlotBrowser *> polled;
+        for (auto &named : slot.browsers)
+            if (named.second.fromBrowser >= 0) {
+                p.push_back({named.second.fromBrowser, POLLIN, 0});
+                polled.push_back(&named.second);
+            }
+        const int ready = poll(p.data(), nfds_t(p.size()), 1000);
         if (ready < 0 && errno != EINTR) return 1;
         if (slot.client < 0 && now() - slot.lastSeen > SLOT_IDLE_SECONDS) {
-            // No one can connect any more before the browser goes: a test
+            // No one can connect any more before the browsers go: a test
             // coming now starts a new slot rather than waiting for this one.
             log("idle: ending");
             close(slot.listening);
@@ -228,16 +256,19 @@ int serve(const std::string &folder) {
             break;
         }
         if (ready <= 0) continue;
-        if (p[2].revents) {
-            const ssize_t n = read(slot.fromBrowser, buffer, sizeof buffer);
+        for (size_t i = 0; i < polled.size(); ++i) {
+            SlotBrowser &b = *polled[i];
+            if (!p[2 + i].revents) continue;
+            const ssize_t n = read(b.fromBrowser, buffer, sizeof buffer);
+            const bool held = slot.held == &b;
             if (n <= 0) {
-                log("the browser closed its control: it has ended");
-                stopBrowserOfSlot();
-                dropClient();
+                log(std::string(b.kind->name) + " closed its control: it has ended");
+                stopBrowserOfSlot(b);
+                if (held) dropClient();
                 continue;
             }
-            slot.fromPending.append(buffer, size_t(n));
-            if (!passWholeMessages(slot.fromPending, slot.client)) dropClient();
+            b.fromPending.append(buffer, size_t(n));
+            if (!passWholeMessages(b.fromPending, held ? slot.client : -1)) dropClient();
         }
         if (slot.client >= 0 && p[1].revents) {
             const ssize_t n = read(slot.client, buffer, sizeof buffer);
@@ -246,9 +277,9 @@ int serve(const std::string &folder) {
                 dropClient();
             } else {
                 slot.clientPending.append(buffer, size_t(n));
-                if (!passWholeMessages(slot.clientPending, slot.toBrowser)) {
-                    log("the browser took no command: it has ended");
-                    stopBrowserOfSlot();
+                if (!passWholeMessages(slot.clientPending, slot.held->toBrowser)) {
+                    log(std::string(slot.held->kind->name) + " took no command: it has ended");
+                    stopBrowserOfSlot(*slot.held);
                     dropClient();
                 }
             }
@@ -261,7 +292,7 @@ int serve(const std::string &folder) {
             }
         }
     }
-    stopBrowserOfSlot();
+    stopBrowsersOfSlot();
     std::filesystem::remove(path);
     return 0;
 }

@@ -1,7 +1,8 @@
 // Real touch input for a page in a browser started with its control
 // (BrowserStart::control), through the backend's remote control: it reaches
 // the page as the browser's own trusted touch and pointer events (Chromium's
-// DevTools protocol, Firefox's Marionette). Epiphany has no such way.
+// DevTools protocol, Firefox's Marionette, or its WebDriver BiDi on a
+// browser slot). Epiphany has no such way.
 #pragma once
 
 #include <string>

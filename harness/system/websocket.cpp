@@ -24,6 +24,8 @@ namespace {
 const char *const HANDSHAKE_GUID = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 // The most a message may hold: far beyond what a remote control sends.
 const uint64_t LARGEST_MESSAGE = uint64_t(256) << 20;
+// What a wait for a message that has not come says: the connection is as it was.
+const char *const NOTHING_IN_TIME = "no answer from the WebSocket server in time";
 
 enum Opcode : unsigned {
     CONTINUATION = 0x0,
@@ -136,7 +138,7 @@ bool readMore(WebSocket &ws, double deadline, std::string &problem) {
         const int ready = poll(&p, 1, int(std::max(0.0, deadline - now()) * 1000));
         if (ready < 0 && errno == EINTR) continue;
         if (ready == 0) {
-            problem = "no answer from the WebSocket server in time";
+            problem = NOTHING_IN_TIME;
             return false;
         }
         char buffer[65536];
@@ -347,8 +349,9 @@ bool sendWebSocketText(WebSocket &ws, const std::string &text, std::string &prob
     return sendFrame(ws, TEXT, text, problem);
 }
 
-bool receiveWebSocketMessage(WebSocket &ws, double deadline, std::string &message,
-                             std::string &problem) {
+namespace {
+
+bool receiveMessage(WebSocket &ws, double deadline, std::string &message, std::string &problem) {
     for (;;) {
         Frame f;
         if (!nextFrame(ws, deadline, f, problem)) return false;
@@ -403,6 +406,16 @@ bool receiveWebSocketMessage(WebSocket &ws, double deadline, std::string &messag
             return true;
         }
     }
+}
+
+} // namespace
+
+bool receiveWebSocketMessage(WebSocket &ws, double deadline, std::string &message,
+                             std::string &problem) {
+    if (receiveMessage(ws, deadline, message, problem)) return true;
+    // Only a message that has not come yet leaves the connection as it was.
+    if (problem != NOTHING_IN_TIME) ws.ended = true;
+    return false;
 }
 
 bool closeWebSocket(WebSocket &ws, double seconds) {

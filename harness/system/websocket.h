@@ -18,6 +18,10 @@ struct WebSocket {
     std::string message;     // the fragments of a message whose last has not come
     bool fragmented = false; // a message has begun and not ended
     bool closeSent = false;
+    // The server has closed the connection or broken the protocol: no
+    // message will come any more (a message that has not come in time
+    // leaves it false).
+    bool ended = false;
     ~WebSocket();
 };
 
@@ -36,7 +40,9 @@ bool sendWebSocketText(WebSocket &ws, const std::string &text, std::string &prob
 // Waits until `deadline` (harness::now()'s clock) for the next whole
 // message, text or binary, its fragments joined, answering pings on the
 // way. Returns false with a problem when none has come in time, or when the
-// server closes the connection (its close answered) or breaks the protocol.
+// server closes the connection (its close answered) or breaks the protocol,
+// which also sets `ended`. A deadline already past takes a message that has
+// come whole and waits for nothing.
 bool receiveWebSocketMessage(WebSocket &ws, double deadline, std::string &message,
                              std::string &problem);
 

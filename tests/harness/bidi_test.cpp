@@ -249,6 +249,67 @@ TEST_F(FirefoxBidiTest, ScriptValuesComeAsPlainJson) {
     EXPECT_NE(problem.find("no such frame"), std::string::npos) << problem;
 }
 
+// Each element's role and name as Firefox's accessibility gives them, in the
+// order of the page: the ARIA role or the tag's, named by aria-label, by
+// its own text, by aria-labelledby; an element hidden from assistive
+// technology has neither.
+TEST_F(FirefoxBidiTest, AccessibleNodesAreFirefoxsRolesAndNames) {
+    ASSERT_TRUE(writeFile(folder + "/site/tree.html", R"(<!doctype html>
+<html><head><meta charset="utf-8"><title>tree</title></head><body>
+<canvas role="img" aria-label="A picture" width="30" height="20"></canvas>
+<button aria-label="Zoom in">+</button>
+<button>Pan <b>left</b></button>
+<span role="button" tabindex="0" aria-labelledby="far">x</span>
+<button aria-hidden="true">Hidden</button>
+<p id="far">Labelled from afar</p>
+</body></html>
+)"));
+    std::string problem;
+    BidiPage p;
+    ASSERT_TRUE(bidiOpenPage(firefox, p, pageAddress(server, "tree.html"), problem)) << problem;
+    struct Case {
+        const char *role, *name;
+    };
+    const Case cases[] = {{"image", "A picture"},
+                          {"button", "Zoom in"},
+                          {"button", "Pan left"},
+                          {"button", "Labelled from afar"},
+                          {"", ""}};
+    std::vector<AccessibleNode> nodes;
+    ASSERT_TRUE(
+        bidiAccessibleNodes(firefox, p.context, "canvas, button, [role=button]", nodes, problem))
+        << problem;
+    ASSERT_EQ(nodes.size(), std::size(cases));
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        SCOPED_TRACE("element " + std::to_string(i));
+        EXPECT_EQ(nodes[i].role, cases[i].role);
+        EXPECT_EQ(nodes[i].name, cases[i].name);
+    }
+    EXPECT_FALSE(bidiAccessibleNodes(firefox, p.context, "button[", nodes, problem));
+}
+
+// A window placed by the harness: its outer size as asked, at the screen's
+// origin, and the page laid out in it.
+TEST_F(FirefoxBidiTest, AWindowIsPlacedAtTheOriginAtItsSize) {
+    std::string problem;
+    BidiPage p;
+    ASSERT_TRUE(bidiCreateUserContext(firefox, p.userContext, problem)) << problem;
+    ASSERT_TRUE(bidiCreateWindow(firefox, p.userContext, p.context, problem)) << problem;
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{640, 420}, Case{900, 600}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        ASSERT_TRUE(bidiPlaceWindow(firefox, p.context, c.width, c.height, problem)) << problem;
+        ASSERT_TRUE(bidiNavigate(firefox, p.context, page("placed"), problem)) << problem;
+        EXPECT_EQ(callIn(firefox, p, "return [outerWidth, outerHeight, screenX, screenY];"),
+                  json::array({c.width, c.height, 0, 0}));
+        EXPECT_TRUE(windowShown("placed", true)) << "no window shows the page";
+    }
+    EXPECT_FALSE(bidiPlaceWindow(firefox, "no-such-context", 640, 420, problem));
+    ASSERT_TRUE(bidiClosePage(firefox, p, problem)) << problem;
+}
+
 // A finger on the page: trusted pointer events of a touch pointer, where the
 // gesture put them, down, moving and up.
 TEST_F(FirefoxBidiTest, TouchReachesThePageAsTrustedTouchPointers) {

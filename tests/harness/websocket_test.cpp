@@ -141,6 +141,12 @@ TEST(WebSocket, FragmentsAreJoinedAndPingsAnswered) {
         EXPECT_EQ(pong, "pong:mid") << "the ping between the fragments";
     }
     EXPECT_EQ(ask(ws, "ping:while waiting"), "pong:while waiting");
+    // Nothing more has come: a wait that is over at once leaves the
+    // connection as it was.
+    std::string problem, none;
+    EXPECT_FALSE(receiveWebSocketMessage(ws, now(), none, problem));
+    EXPECT_FALSE(ws.ended) << problem;
+    EXPECT_EQ(ask(ws, "echo:after"), "after");
     EXPECT_TRUE(closeWebSocket(ws, 20));
     expectPeerSatisfied(peer);
 }
@@ -155,6 +161,7 @@ TEST(WebSocket, ServerCloseIsAnsweredAndReported) {
     ASSERT_TRUE(sendWebSocketText(ws, "close", problem)) << problem;
     EXPECT_FALSE(receiveWebSocketMessage(ws, now() + 20, message, problem));
     EXPECT_NE(problem.find("closed the connection (1000 bye)"), std::string::npos) << problem;
+    EXPECT_TRUE(ws.ended);
     EXPECT_FALSE(sendWebSocketText(ws, "echo:late", problem));
     expectPeerSatisfied(peer);
 }

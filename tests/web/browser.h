@@ -97,7 +97,8 @@ struct PageOptions {
     bool click = true;              // then click the canvas, which gives it the keys
     // The browser with its control of the page, for page scripting and real
     // touch input (harness/browser/page_script.h, touch.h): Chromium's
-    // DevTools pipe, Firefox's Marionette; Epiphany has none.
+    // DevTools pipe, Firefox's Marionette (its WebDriver BiDi on a browser
+    // slot); Epiphany has none.
     bool control = false;
     bool reducedMotion = false; // the system asks for less motion (BrowserStart)
     bool coarsePointer = false; // a finger as the only pointer (BrowserStart)

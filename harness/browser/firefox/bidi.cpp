@@ -1,12 +1,16 @@
 #include "harness/browser/firefox/bidi.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <poll.h>
+#include <unistd.h>
 
 #include "harness/browser/browsers.h"
 #include "harness/browser/firefox/firefox.h"
 #include "harness/browser/page_server.h"
 #include "harness/system/clock.h"
+#include "harness/system/descriptors.h"
 
 namespace harness {
 
@@ -50,10 +54,46 @@ void keepEvent(FirefoxBidi &f, json &message) {
         {{"method", message.value("method", "")}, {"params", std::move(message["params"])}});
 }
 
+// One message from the slot's connection, ended by its NUL, until `deadline`.
+bool receiveRelayed(FirefoxBidi &f, double deadline, std::string &text, std::string &problem) {
+    char buffer[65536];
+    for (;;) {
+        const size_t end = f.relayPending.find('\0');
+        if (end != std::string::npos) {
+            text = f.relayPending.substr(0, end);
+            f.relayPending.erase(0, end + 1);
+            return true;
+        }
+        pollfd p{f.relay, POLLIN, 0};
+        const int ready = poll(&p, 1, int(std::max(0.0, deadline - now()) * 1000));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) {
+            problem = "no answer through the browser slot in time";
+            return false;
+        }
+        const ssize_t n = read(f.relay, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            problem = "the browser slot closed the connection: its Firefox has ended";
+            return false;
+        }
+        f.relayPending.append(buffer, size_t(n));
+    }
+}
+
+bool sendMessage(FirefoxBidi &f, const std::string &text, std::string &problem) {
+    if (f.relay < 0) return sendWebSocketText(f.socket, text, problem);
+    if (writeAll(f.relay, text + std::string(1, '\0'))) return true;
+    problem = "the browser slot's connection is closed";
+    return false;
+}
+
 // Reads one message, as JSON, until `deadline`.
 bool nextMessage(FirefoxBidi &f, double deadline, json &message, std::string &problem) {
     std::string text;
-    if (!receiveWebSocketMessage(f.socket, deadline, text, problem)) return false;
+    if (f.relay >= 0 ? !receiveRelayed(f, deadline, text, problem)
+                     : !receiveWebSocketMessage(f.socket, deadline, text, problem))
+        return false;
     message = json::parse(text, nullptr, false);
     if (message.is_object()) return true;
     problem = "WebDriver BiDi sent no JSON object: " + text.substr(0, 200);
@@ -108,7 +148,54 @@ bool scriptResult(const std::string &method, const json &result, json &value,
     return false;
 }
 
+// The role and name that an element's markup gives it, as proposals for
+// Firefox's accessibility to confirm: its ARIA role or its tag's, and its
+// label (aria-labelledby, aria-label, an image's alt, its own text for the
+// roles named by their content, its title). Firefox names ARIA's img
+// "image".
+const char *const PROPOSED_ROLES_AND_NAMES = R"(function (...elements) {
+  const words = (text) => (text || '').replace(/\s+/g, ' ').trim();
+  const implicit = {BUTTON: 'button', IMG: 'image', H1: 'heading', H2: 'heading',
+                    H3: 'heading', H4: 'heading', H5: 'heading', H6: 'heading'};
+  const byContent = ['button', 'link', 'heading', 'checkbox', 'menuitem', 'tab'];
+  return elements.map((e) => {
+    let role = words(e.getAttribute('role')).split(' ')[0];
+    if (role === 'img') role = 'image';
+    if (!role) role = e.tagName === 'A' && e.hasAttribute('href') ? 'link' : implicit[e.tagName] || '';
+    const labelledBy = words(e.getAttribute('aria-labelledby')).split(' ')
+      .map((id) => document.getElementById(id)).filter(Boolean);
+    let name = words(labelledBy.map((l) => l.textContent).join(' '));
+    if (!name) name = words(e.getAttribute('aria-label'));
+    if (!name && e.tagName === 'IMG') name = words(e.getAttribute('alt'));
+    if (!name && byContent.includes(role)) name = words(e.textContent);
+    if (!name) name = words(e.getAttribute('title'));
+    return [role, name];
+  });
+})";
+
+// Whether Firefox's accessibility locator finds the node `id` (itself or
+// within it: the locator looks at the start node and its descendants) with
+// the role and name of `value`.
+bool locatedAs(FirefoxBidi &f, const std::string &context, const std::string &id, const json &value,
+               bool &found, std::string &problem) {
+    json result;
+    if (!bidiCall(f, "browsingContext.locateNodes",
+                  {{"context", context},
+                   {"locator", {{"type", "accessibility"}, {"value", value}}},
+                   {"startNodes", json::array({{{"sharedId", id}}})}},
+                  CONTROL_REPLY_SECONDS, result, problem))
+        return false;
+    found = false;
+    for (const json &node : result.value("nodes", json::array()))
+        found = found || node.value("sharedId", "") == id;
+    return true;
+}
+
 } // namespace
+
+FirefoxBidi::~FirefoxBidi() {
+    if (relay >= 0) close(relay);
+}
 
 bool startFirefoxBidi(FirefoxBidi &f, const BrowserStart &start, std::string &problem) {
     if (start.log.empty()) {
@@ -150,7 +237,7 @@ bool bidiCall(FirefoxBidi &f, const std::string &method, const json &params, dou
               json &result, std::string &problem) {
     const int id = f.nextId++;
     const json command = {{"id", id}, {"method", method}, {"params", params}};
-    if (!sendWebSocketText(f.socket, command.dump(), problem)) {
+    if (!sendMessage(f, command.dump(), problem)) {
         problem = method + ": " + problem;
         return false;
     }
@@ -267,8 +354,30 @@ bool bidiTopContexts(FirefoxBidi &f, std::vector<BidiPage> &contexts, std::strin
         return false;
     contexts.clear();
     for (const json &c : result.value("contexts", json::array()))
-        contexts.push_back({c.value("userContext", ""), c.value("context", "")});
+        contexts.push_back(
+            {c.value("userContext", ""), c.value("context", ""), c.value("clientWindow", "")});
     return true;
+}
+
+bool bidiPlaceWindow(FirefoxBidi &f, const std::string &context, int width, int height,
+                     std::string &problem) {
+    std::vector<BidiPage> contexts;
+    if (!bidiTopContexts(f, contexts, problem)) return false;
+    const auto found = std::find_if(contexts.begin(), contexts.end(),
+                                    [&](const BidiPage &c) { return c.context == context; });
+    if (found == contexts.end() || found->clientWindow.empty()) {
+        problem = "browsingContext.getTree gives no window of " + context;
+        return false;
+    }
+    json result;
+    return bidiCall(f, "browser.setClientWindowState",
+                    {{"clientWindow", found->clientWindow},
+                     {"state", "normal"},
+                     {"x", 0},
+                     {"y", 0},
+                     {"width", width},
+                     {"height", height}},
+                    CONTROL_REPLY_SECONDS, result, problem);
 }
 
 bool bidiNavigate(FirefoxBidi &f, const std::string &context, const std::string &address,
@@ -320,6 +429,59 @@ bool bidiTouch(FirefoxBidi &f, const std::string &context, const TouchGesture &g
     const bool released = bidiCall(f, "input.releaseActions", {{"context", context}},
                                    CONTROL_REPLY_SECONDS, result, sent ? problem : releasing);
     return sent && released;
+}
+
+bool bidiAccessibleNodes(FirefoxBidi &f, const std::string &context, const std::string &elements,
+                         std::vector<AccessibleNode> &nodes, std::string &problem) {
+    json found;
+    if (!bidiCall(f, "browsingContext.locateNodes",
+                  {{"context", context}, {"locator", {{"type", "css"}, {"value", elements}}}},
+                  CONTROL_REPLY_SECONDS, found, problem))
+        return false;
+    std::vector<std::string> ids;
+    json references = json::array();
+    for (const json &node : found.value("nodes", json::array())) {
+        ids.push_back(node.value("sharedId", ""));
+        references.push_back({{"sharedId", ids.back()}});
+    }
+    json result, proposed;
+    if (!bidiCall(f, "script.callFunction",
+                  {{"functionDeclaration", PROPOSED_ROLES_AND_NAMES},
+                   {"target", {{"context", context}}},
+                   {"arguments", references},
+                   {"awaitPromise", false},
+                   {"resultOwnership", "none"}},
+                  CONTROL_REPLY_SECONDS, result, problem) ||
+        !scriptResult("script.callFunction", result, proposed, problem))
+        return false;
+    if (!proposed.is_array() || proposed.size() != ids.size()) {
+        problem = "no role and name proposed for each of " + elements + ": " + proposed.dump();
+        return false;
+    }
+    nodes.clear();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        AccessibleNode node;
+        node.role = proposed[i][0].get<std::string>();
+        node.name = proposed[i][1].get<std::string>();
+        json both = json::object();
+        if (!node.role.empty()) both["role"] = node.role;
+        if (!node.name.empty()) both["name"] = node.name;
+        bool confirmed = false;
+        if (!both.empty() && !locatedAs(f, context, ids[i], both, confirmed, problem)) return false;
+        // Not both as proposed: each on its own, the other given up.
+        if (!confirmed && both.size() == 2) {
+            bool role = false, name = false;
+            if (!locatedAs(f, context, ids[i], {{"role", node.role}}, role, problem) ||
+                !locatedAs(f, context, ids[i], {{"name", node.name}}, name, problem))
+                return false;
+            if (!role) node.role.clear();
+            if (!name) node.name.clear();
+        } else if (!confirmed) {
+            node = AccessibleNode{};
+        }
+        nodes.push_back(node);
+    }
+    return true;
 }
 
 bool bidiOpenPage(FirefoxBidi &f, BidiPage &page, const std::string &address,

@@ -32,13 +32,20 @@ struct FirefoxBidi {
     std::string session;               // the session's id, once made
     int nextId = 1;                    // of the next command
     std::deque<nlohmann::json> events; // {method, params} each, oldest first
+    // A browser slot's connection in place of the WebSocket, when not -1:
+    // the slot holds Firefox's WebSocket and session, and relays each
+    // message whole, ended by a NUL byte (firefox/firefox_slot.cpp).
+    int relay = -1;
+    std::string relayPending; // read from it after its last NUL
+    ~FirefoxBidi();
 };
 
 // A page of a test's own: a user context and a window (a top-level browsing
-// context) in it.
+// context) in it, and the window on the screen (its client window).
 struct BidiPage {
     std::string userContext;
     std::string context;
+    std::string clientWindow = "";
 };
 
 // Starts Firefox as `start` says (its log, which must be a file, is where
@@ -73,8 +80,13 @@ bool bidiCreateWindow(FirefoxBidi &f, const std::string &userContext, std::strin
                       std::string &problem);
 bool bidiCloseContext(FirefoxBidi &f, const std::string &context, std::string &problem);
 // Every top-level browsing context (browsingContext.getTree), each with its
-// user context.
+// user context and client window.
 bool bidiTopContexts(FirefoxBidi &f, std::vector<BidiPage> &contexts, std::string &problem);
+// The context's window (its client window, browser.setClientWindowState) of
+// `width` x `height` screen pixels at the screen's origin, its outer size
+// as a new Firefox's window has it.
+bool bidiPlaceWindow(FirefoxBidi &f, const std::string &context, int width, int height,
+                     std::string &problem);
 // Opens `address` in the context and waits until it has loaded ("complete").
 bool bidiNavigate(FirefoxBidi &f, const std::string &context, const std::string &address,
                   std::string &problem);
@@ -96,6 +108,16 @@ bool bidiCallFunction(FirefoxBidi &f, const std::string &context, const std::str
 // cancel a touch: a gesture with `cancel` is a problem.
 bool bidiTouch(FirefoxBidi &f, const std::string &context, const TouchGesture &gesture,
                std::string &problem);
+
+// The role and name that Firefox's accessibility gives each element that
+// matches the CSS selector `elements` (browsingContext.locateNodes), as
+// WebDriver's computed role and label give them. Firefox's locator only
+// answers whether an element has a role and a name asked for, so the page's
+// markup proposes them (its ARIA role or the tag's, its label) and the
+// locator says whether Firefox gives the element that role and that name: a
+// role or a name it does not confirm comes as "".
+bool bidiAccessibleNodes(FirefoxBidi &f, const std::string &context, const std::string &elements,
+                         std::vector<AccessibleNode> &nodes, std::string &problem);
 
 // A test's page: a new user context, a window in it and `address` loaded
 // there. bidiClosePage removes the user context, the window with it (also

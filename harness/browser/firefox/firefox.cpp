@@ -3,7 +3,10 @@
 // (marionette.h): WebDriver's ExecuteScript, Navigate and actions with
 // pointers of type "touch", which reach the page as the browser's own
 // trusted touch and pointer events, but cannot cancel a touch. Its start
-// and its touch actions serve WebDriver BiDi's Firefox too (firefox.h).
+// and its touch actions serve WebDriver BiDi's Firefox too (firefox.h). On a
+// browser slot (firefox_slot.cpp) its control is WebDriver BiDi, with the
+// same commands: script.callFunction, browsingContext.navigate and
+// input.performActions with touch pointers, and the accessibility locator.
 #include <cmath>
 
 #include "harness/browser/browser.h"
@@ -138,7 +141,14 @@ Marionette *connected(PageControl &control, std::string &problem) {
                : nullptr;
 }
 
+// The test's page on a browser slot, or nullptr for a Firefox of its own.
+FirefoxSlotPage *onSlot(PageControl &control) {
+    return dynamic_cast<FirefoxSlotPage *>(&control);
+}
+
 bool evaluate(PageControl &control, const std::string &body, json &value, std::string &problem) {
+    if (FirefoxSlotPage *slot = onSlot(control))
+        return bidiCallFunction(slot->bidi, slot->page.context, body, value, problem);
     Marionette *m = connected(control, problem);
     return m && marionetteCall(*m, "WebDriver:ExecuteScript",
                                {{"script", body}, {"args", json::array()}}, CONTROL_REPLY_SECONDS,
@@ -149,6 +159,8 @@ bool evaluate(PageControl &control, const std::string &body, json &value, std::s
 // element at a time.
 bool accessibleNodes(PageControl &control, const std::string &elements,
                      std::vector<AccessibleNode> &nodes, std::string &problem) {
+    if (FirefoxSlotPage *slot = onSlot(control))
+        return bidiAccessibleNodes(slot->bidi, slot->page.context, elements, nodes, problem);
     Marionette *m = connected(control, problem);
     json found;
     if (!m || !marionetteCall(*m, "WebDriver:FindElements",
@@ -183,6 +195,8 @@ bool accessibleNodes(PageControl &control, const std::string &elements,
 }
 
 bool navigate(PageControl &control, const std::string &address, std::string &problem) {
+    if (FirefoxSlotPage *slot = onSlot(control))
+        return bidiNavigate(slot->bidi, slot->page.context, address, problem);
     Marionette *m = connected(control, problem);
     json result;
     // WebDriver's navigation waits for the new page to load.
@@ -266,6 +280,8 @@ bool touch(PageControl &control, const TouchGesture &gesture, std::string &probl
         problem = "firefox: WebDriver's actions cannot cancel a touch";
         return false;
     }
+    if (FirefoxSlotPage *slot = onSlot(control))
+        return bidiTouch(slot->bidi, slot->page.context, gesture, problem);
     Marionette *m = connected(control, problem);
     if (!m) return false;
     json result;
@@ -296,6 +312,15 @@ constexpr BrowserBackend firefox() {
     b.navigate = navigate;
     b.accessibleNodes = accessibleNodes;
     b.touch = touch;
+    // A context's window is a normal window of Firefox, with tabs, titled
+    // as the browser's own.
+    b.contextTitleSuffix = b.titleSuffix;
+    b.contextShowsTabs = true;
+    b.startForSlot = startFirefoxForSlot;
+    b.slotControl = firefoxSlotControl;
+    b.leftInSlot = firefoxLeftInSlot;
+    b.openContext = openFirefoxContext;
+    b.closeContext = closeFirefoxContext;
     return b;
 }
 
