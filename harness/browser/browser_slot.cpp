@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "harness/browser/browser.h"
 #include "harness/system/clock.h"
 #include "harness/system/descriptors.h"
 
@@ -20,7 +21,7 @@ namespace harness {
 namespace {
 
 // How long a slot may take to answer a line: a `use` may start its browser.
-constexpr double ANSWER_SECONDS = 60;
+constexpr double ANSWER_SECONDS = 2 * CONTROL_START_SECONDS + 3 * CONTROL_REPLY_SECONDS;
 
 // One line from the socket, read byte by byte so that nothing after it is
 // taken from what follows; "" when none came in time.

@@ -280,7 +280,7 @@ bool openWebSocket(WebSocket &ws, const std::string &address, pid_t network, dou
     closeSocket(ws);
     ws.received.clear();
     ws.message.clear();
-    ws.fragmented = ws.closeSent = false;
+    ws.fragmented = ws.closeSent = ws.ended = false;
     ws.socket = tcpSocketIn(network);
     if (ws.socket < 0) {
         problem = "no socket in the server's network";

@@ -458,6 +458,11 @@ bool bidiAccessibleNodes(FirefoxBidi &f, const std::string &context, const std::
         problem = "no role and name proposed for each of " + elements + ": " + proposed.dump();
         return false;
     }
+    for (const json &pair : proposed)
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
+            problem = "a role and name proposed as other than two strings: " + pair.dump();
+            return false;
+        }
     nodes.clear();
     for (size_t i = 0; i < ids.size(); ++i) {
         AccessibleNode node;

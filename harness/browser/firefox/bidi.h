@@ -37,6 +37,10 @@ struct FirefoxBidi {
     // message whole, ended by a NUL byte (firefox/firefox_slot.cpp).
     int relay = -1;
     std::string relayPending; // read from it after its last NUL
+    FirefoxBidi() = default;
+    // It owns the relay's descriptor, which a copy would close twice.
+    FirefoxBidi(const FirefoxBidi &) = delete;
+    FirefoxBidi &operator=(const FirefoxBidi &) = delete;
     ~FirefoxBidi();
 };
 

@@ -102,6 +102,13 @@ bool startFirefoxForSlot(RunningBrowser &b, const BrowserStart &s, int relay[2],
     }
     relay[0] = pair[0];
     relay[1] = fcntl(pair[0], F_DUPFD_CLOEXEC, 0);
+    if (relay[1] < 0) {
+        close(pair[0]);
+        close(pair[1]);
+        relay[0] = -1;
+        problem = "no second descriptor of the relay's socket";
+        return false;
+    }
     r->end = pair[1];
     r->thread = std::thread(relayMessages, std::ref(r->bidi->socket), r->end);
     b.control = std::move(r);
