@@ -2,8 +2,8 @@
 // that holds an X server, a private network and a browser for one test at a
 // time, so that a test opens a context of its own in a running browser
 // rather than starting X, network and browser itself. ctest hands out the
-// slots (its resource "browser", tests/browser_slots.json), so two tests
-// never hold one at once.
+// slots (its resource "browser", the test tree's browser_slots.json), so two
+// tests never hold one at once.
 //
 // A slot lives in a folder of its own and listens on its Unix socket there.
 // Each connection sends one line and gets one line back:

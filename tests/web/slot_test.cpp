@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Http, WebSlot, ::testing::ValuesIn(browsersThat(hasSlot
 TEST_P(WebSlot, NothingOneTestLeavesReachesTheNext) {
     if (browserSlot().empty())
         GTEST_SKIP() << "no browser slot: ctest in the test tree gives one, as "
-                        "tests/browser_slots.json declares";
+                        "the tree's browser_slots.json declares";
     char folder[] = TAVROLIN_WEB_TEMP "/slot-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     serverFolder = folder;
@@ -162,7 +162,7 @@ nlohmann::json opened(SlotPage &page, const PageSetup &setup, const PageOptions 
 TEST_P(WebSlotGiven, TheFirstScriptSeesWhatThePageIsGivenAndTheNextPageNone) {
     if (browserSlot().empty())
         GTEST_SKIP() << "no browser slot: ctest in the test tree gives one, as "
-                        "tests/browser_slots.json declares";
+                        "the tree's browser_slots.json declares";
     char made[] = TAVROLIN_WEB_TEMP "/given-XXXXXX";
     ASSERT_NE(mkdtemp(made), nullptr);
     folder = made;
