@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "harness/system/clock.h"
+#include "harness/system/descriptors.h"
 
 namespace harness {
 
@@ -104,7 +105,7 @@ bool startSessionBus(RunningBrowser &b, const BrowserStart &s, Command &browser,
     bus = startTied(command);
     const double deadline = now() + 20;
     std::error_code error;
-    while (bus > 0 && !std::filesystem::is_socket(socket, error)) {
+    while (bus > 0 && !(std::filesystem::is_socket(socket, error) && unixSocketListening(socket))) {
         int status = 0;
         if (now() > deadline || waitpid(bus, &status, WNOHANG) != 0) {
             endGroup(bus);

@@ -1,9 +1,13 @@
-// Writing all of a text to a pipe or a socket, and a reader that has gone.
+// Writing all of a text to a pipe or a socket, and a reader that has gone;
+// whether a server listens on a Unix socket.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -73,5 +77,29 @@ INSTANTIATE_TEST_SUITE_P(Ends, Descriptors,
                          [](const ::testing::TestParamInfo<Ends> &info) {
                              return std::string(info.param.name);
                          });
+
+// A server's socket is a file from its bind on, but listens only from its
+// listen: a client that comes between is refused, as one that comes after
+// the server has closed it. Only a socket that listens counts.
+TEST(UnixSocket, ListensFromTheServersListenOnlyNotFromItsFile) {
+    char folder[] = TAVROLIN_TEST_TEMP "/listen-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/socket";
+    EXPECT_FALSE(harness::unixSocketListening(path)) << "no file yet";
+    const int server = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(bind(server, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    ASSERT_TRUE(std::filesystem::is_socket(path));
+    EXPECT_FALSE(harness::unixSocketListening(path)) << "bound, not yet listening";
+    ASSERT_EQ(listen(server, 4), 0);
+    EXPECT_TRUE(harness::unixSocketListening(path)) << "listening";
+    close(server);
+    ASSERT_TRUE(std::filesystem::is_socket(path));
+    EXPECT_FALSE(harness::unixSocketListening(path)) << "closed, its file left";
+    std::filesystem::remove_all(folder);
+}
 
 } // namespace
